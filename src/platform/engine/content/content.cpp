@@ -1,0 +1,201 @@
+#include "platform/engine/content/content.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/content/scene_builder.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/reflect/type_info.h"
+
+namespace ft {
+
+namespace {
+
+std::string lineAndColumn(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n')
+      ++line, col = 1;
+    else
+      ++col;
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.string() + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    std::string what = e.what();
+    if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
+    throw ContentError(file.string() + ": " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) +
+                       ": malformed JSON: " + what);
+  }
+}
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& path, const std::string& msg) {
+  throw ContentError(file.string() + ": " + path + ": " + msg);
+}
+
+std::vector<std::filesystem::path> jsonFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> out;
+  if (!std::filesystem::is_directory(dir)) return out;
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void readNameList(const nlohmann::json& j, const std::filesystem::path& file, const char* key,
+                  std::set<std::string>& out) {
+  if (!j.contains(key)) return;
+  if (!j[key].is_array()) fail(file, std::string("/") + key, "expected an array of names");
+  for (size_t i = 0; i < j[key].size(); ++i) {
+    if (!j[key][i].is_string()) fail(file, std::string("/") + key + "/" + std::to_string(i), "expected a name");
+    out.insert(j[key][i].get<std::string>());
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
+  auto c = std::make_shared<Content>();
+  c->dir_ = dir;
+  if (!std::filesystem::is_directory(dir)) throw ContentError(dir.string() + ": no such content directory");
+
+  for (auto& file : jsonFiles(dir / "templates")) {
+    auto j = readJson(file);
+    if (!j.is_object()) fail(file, "/", "expected an object with \"template\" and \"root\"");
+    if (!j.contains("template") || !j["template"].is_string()) fail(file, "/template", "expected the template's name");
+    if (!j.contains("root") || !j["root"].is_object()) fail(file, "/root", "expected the template's root object");
+    std::string name = j["template"].get<std::string>();
+    if (c->templates_.count(name)) fail(file, "/template", "template '" + name + "' is defined twice");
+    c->addTemplate(name, j["root"], file.string());
+  }
+  for (auto& file : jsonFiles(dir / "scenes")) {
+    auto j = readJson(file);
+    if (!j.is_object()) fail(file, "/", "expected an object with \"scene\" and \"objects\"");
+    if (!j.contains("scene") || !j["scene"].is_string()) fail(file, "/scene", "expected the scene's name");
+    if (!j.contains("objects") || !j["objects"].is_array()) fail(file, "/objects", "expected an array of objects");
+    std::string name = j["scene"].get<std::string>();
+    if (c->scenes_.count(name)) fail(file, "/scene", "scene '" + name + "' is defined twice");
+    c->addScene(name, j["objects"], file.string());
+  }
+  if (auto assets = dir / "assets.json"; std::filesystem::exists(assets)) {
+    auto j = readJson(assets);
+    if (!j.is_object()) fail(assets, "/", "expected an object");
+    readNameList(j, assets, "sprites", c->sprites_);
+    readNameList(j, assets, "audio", c->audio_);
+  }
+  if (auto settings = dir / "settings.json"; std::filesystem::exists(settings)) {
+    auto j = readJson(settings);
+    if (!j.is_object()) fail(settings, "/", "expected an object");
+    c->settings_ = j;
+  }
+  auto build = dir / "build.json";
+  if (!std::filesystem::exists(build)) throw ContentError(build.string() + ": missing (the build list)");
+  auto j = readJson(build);
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    fail(build, "/scenes", "expected an array of scene names");
+  for (size_t i = 0; i < j["scenes"].size(); ++i) {
+    auto& s = j["scenes"][i];
+    std::string at = "/scenes/" + std::to_string(i);
+    if (!s.is_string()) fail(build, at, "expected a scene name");
+    if (!c->scenes_.count(s.get<std::string>())) fail(build, at, "no scene named '" + s.get<std::string>() + "'");
+    c->buildList_.push_back(s.get<std::string>());
+  }
+  return c;
+}
+
+void Content::validate(const std::shared_ptr<const Content>& content) {
+  auto check = [](World& world, GameObject& root, const std::string& file) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      for (auto& comp : o->components())
+        for (const TypeInfo* t = comp->typeInfo(); t; t = t->base())
+          for (auto& v : t->validators)
+            if (auto err = v(*comp); !err.empty())
+              throw ContentError(file + ": object '" + o->name() + "': " + t->name + ": " + err);
+      for (auto* c : o->children()) stack.push_back(c);
+    }
+    (void)world;
+  };
+  for (auto& name : content->templateNames()) {
+    World world(WorldOptions{content, nullptr, 0});
+    const Template* t = content->findTemplate(name);
+    GameObject* root = SceneBuilder(world).buildTemplate(*t, nullptr);
+    check(world, *root, t->file);
+  }
+  for (auto& name : content->sceneNames()) {
+    World world(WorldOptions{content, nullptr, 0});
+    const SceneDesc* s = content->scene(name);
+    Scene& scene = world.createScene(name);
+    for (auto* root : SceneBuilder(world).buildScene(*s, scene)) check(world, *root, s->file);
+  }
+}
+
+std::shared_ptr<Content> Content::loadAndValidate(const std::filesystem::path& dir) {
+  auto c = load(dir);
+  validate(c);
+  return c;
+}
+
+int Content::buildIndex(std::string_view scene) const {
+  for (size_t i = 0; i < buildList_.size(); ++i)
+    if (buildList_[i] == scene) return static_cast<int>(i);
+  return -1;
+}
+
+const SceneDesc* Content::scene(std::string_view name) const {
+  auto it = scenes_.find(name);
+  return it == scenes_.end() ? nullptr : it->second.get();
+}
+
+const Template* Content::findTemplate(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+std::string Content::setting(std::string_view key, std::string fallback) const {
+  auto it = settings_.find(std::string(key));
+  if (it == settings_.end()) return fallback;
+  return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+std::vector<std::string> Content::templateNames() const {
+  std::vector<std::string> out;
+  for (auto& [k, v] : templates_) out.push_back(k);
+  return out;
+}
+
+std::vector<std::string> Content::sceneNames() const {
+  std::vector<std::string> out;
+  for (auto& [k, v] : scenes_) out.push_back(k);
+  return out;
+}
+
+void Content::addTemplate(std::string name, nlohmann::json root, std::string file) {
+  auto t = std::make_unique<Template>();
+  t->name = name;
+  t->file = std::move(file);
+  t->root = std::move(root);
+  templates_[std::move(name)] = std::move(t);
+}
+
+void Content::addScene(std::string name, nlohmann::json objects, std::string file) {
+  auto s = std::make_unique<SceneDesc>();
+  s->name = name;
+  s->file = std::move(file);
+  s->objects = std::move(objects);
+  scenes_[std::move(name)] = std::move(s);
+}
+
+}  // namespace ft

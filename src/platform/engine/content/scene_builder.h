@@ -1,0 +1,39 @@
+#pragma once
+// Builds scene objects from object descriptions: names, tags, layers, transforms,
+// components with their fields (through reflection), children and template instances.
+// References between objects are resolved once the whole tree exists. The built objects are
+// not yet active; the World activates them (awake and enable steps) afterwards.
+//
+// An object description:
+//   {"name": N, "tag": T, "layer": L, "active": B, "position": [x,y,z],
+//    "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
+//    "components": [{"type": TYPE, "enabled": B, FIELD: VALUE...}], "children": [...]}
+// A template instance:
+//   {"template": NAME, "name"/"tag"/"layer"/"active"/"position"/"rotation"/"scale": overrides,
+//    "set": {"TYPE@PATH": {FIELD: VALUE...}}, "children": [extra children]}
+// Reference values are paths of object names separated by '/', "[N]" for child N: in a
+// scene from a root object, in a template (and in "set") from the template's root ("." is
+// the root itself).
+
+#include <vector>
+
+namespace ft {
+
+class GameObject;
+class Scene;
+class World;
+struct SceneDesc;
+struct Template;
+
+class SceneBuilder {
+ public:
+  explicit SceneBuilder(World& world) : world_(world) {}
+  // Throws ContentError naming the file and JSON path.
+  std::vector<GameObject*> buildScene(const SceneDesc& scene, Scene& into);
+  GameObject* buildTemplate(const Template& t, GameObject* parent);
+
+ private:
+  World& world_;
+};
+
+}  // namespace ft

@@ -1,0 +1,82 @@
+#pragma once
+// Base of every component. The World calls the lifecycle steps in the frame order of the
+// loop (see world.h); components own their timed routines and delayed calls, which die with
+// them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/handle.h"
+#include "platform/engine/core/routine.h"
+
+namespace ft {
+
+class Collider;
+struct Collision;
+struct TypeInfo;
+class World;
+
+using RoutineId = uint64_t;
+
+class Component : public EngineObject {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  World& world() const { return owner_->world(); }
+  const TypeInfo* typeInfo() const { return type_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+  bool started() const { return started_; }
+
+  template <class T>
+  T* getComponent() const {
+    return owner_->getComponent<T>();
+  }
+
+  // Timed routines: the first step runs inside this call. A routine stops when this
+  // component is destroyed or its object is deactivated.
+  RoutineId startRoutine(Routine routine);
+  RoutineId startRoutine(std::string name, Routine routine);
+  void stopRoutine(std::string_view name);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+  // Delayed call of one of this component's own reflected operations (no arguments),
+  // after `delay` seconds of game time. Repeated scheduling queues repeated calls.
+  void invoke(std::string_view operation, float delay);
+  void cancelInvoke(std::string_view operation = {});
+
+ protected:
+  friend class World;
+  friend class GameObject;
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void fixedUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+
+ private:
+  GameObject* owner_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  uint32_t routineCount_ = 0;
+};
+
+}  // namespace ft

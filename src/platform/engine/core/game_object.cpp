@@ -1,0 +1,104 @@
+#include "platform/engine/core/game_object.h"
+
+#include <algorithm>
+#include <charconv>
+#include <typeinfo>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/reflect/type_info.h"
+
+namespace ft {
+
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  world_.activeChanged(*this);
+}
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+GameObject* GameObject::findChild(std::string_view path) const {
+  const GameObject* o = this;
+  while (!path.empty() && o) {
+    size_t slash = path.find('/');
+    std::string_view seg = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (seg.empty() || seg == ".") continue;
+    const GameObject* next = nullptr;
+    if (seg.size() > 2 && seg.front() == '[' && seg.back() == ']') {
+      size_t index = 0;
+      auto digits = seg.substr(1, seg.size() - 2);
+      auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+      if (ec == std::errc() && p == digits.data() + digits.size()) next = o->child(index);
+    } else {
+      for (auto* c : o->children_)
+        if (c->name_ == seg) {
+          next = c;
+          break;
+        }
+    }
+    o = next;
+  }
+  return const_cast<GameObject*>(o);
+}
+
+void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(*this))) return;
+  glm::vec3 pos = transform_.position();
+  glm::quat rot = transform_.rotation();
+  glm::vec3 scale = transform_.lossyScale();
+  GameObject* old = parent_;
+  world_.reparented(*this, parent);
+  (void)old;
+  if (worldPositionStays) {
+    transform_.setPosition(pos);
+    transform_.setRotation(rot);
+    glm::vec3 ps = parent_ ? parent_->transform_.lossyScale() : glm::vec3(1.0f);
+    auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+    transform_.setLocalScale({div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z)});
+  } else {
+    transformChanged();
+  }
+}
+
+int GameObject::siblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_ ? scene_->rootObjects() : children_;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
+bool GameObject::isDescendantOf(const GameObject& other) const {
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    if (p == &other) return true;
+  return false;
+}
+
+Component* GameObject::addComponent(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  raw->type_ = TypeRegistry::global().find(typeid(*raw));
+  components_.push_back(std::move(c));
+  world_.componentAdded(*raw);
+  return raw;
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+  if (!type.create) return nullptr;
+  return addComponent(type.create());
+}
+
+void GameObject::transformChanged() {
+  world_.objectTransformChanged(*this);
+  for (auto* c : children_) c->transformChanged();
+}
+
+}  // namespace ft

@@ -1,0 +1,82 @@
+#pragma once
+// Timed routines as C++20 coroutines. A function returning Routine may `co_await
+// nextFrame()` or `co_await waitSeconds(s)` (game time). Starting one on a component
+// (Component::startRoutine) runs its first step inside the starting call; the World's
+// scheduler resumes it afterwards. Waiting allocates nothing.
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+namespace ft {
+
+// Scheduler-side state of one running routine; the promise points at it once started.
+struct RoutineState {
+  enum class Wait : uint8_t { Running, NextFrame, Seconds, Done };
+  Wait wait = Wait::Running;
+  int64_t readyFrame = 0;
+  double resumeAt = 0.0;
+  float seconds = 0.0f;
+};
+
+class Routine {
+ public:
+  struct promise_type {
+    RoutineState* state = nullptr;
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    // Exceptions never cross a frame step.
+    void unhandled_exception() { std::terminate(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  explicit operator bool() const { return static_cast<bool>(handle_); }
+  Handle release() { return std::exchange(handle_, {}); }
+
+ private:
+  Handle handle_;
+};
+
+struct NextFrameAwaiter {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().state->wait = RoutineState::Wait::NextFrame;
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitSecondsAwaiter {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h) const noexcept {
+    h.promise().state->wait = RoutineState::Wait::Seconds;
+    h.promise().state->seconds = seconds;
+  }
+  void await_resume() const noexcept {}
+};
+
+inline NextFrameAwaiter nextFrame() { return {}; }
+inline WaitSecondsAwaiter waitSeconds(float s) { return {s}; }
+
+}  // namespace ft

@@ -1,0 +1,211 @@
+#pragma once
+// The World owns everything of one run: scenes, objects, components, clocks, timed
+// routines, delayed calls, the preferences store, the log, the random generator and the
+// services. One call of step() is one frame, in this order:
+//   1. pending scene loads are carried out (awake and enable steps of the new objects);
+//   2. start steps of every component not yet started, repeated until none is left, so a
+//      component activated inside another's start step starts before any frame step;
+//   3. fixed steps and the physics step in game time (none while the clock speed is 0);
+//   4. frame steps, then due timed routines, then due delayed calls;
+//   5. late frame steps;
+//   6. destruction of what is due; then the preferences store commits the frame's writes.
+// Objects created during a phase take part from the next phase that starts them.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/game_object.h"
+#include "platform/engine/core/routine.h"
+#include "platform/engine/core/scene.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/core/world_service.h"
+#include "platform/engine/log/log.h"
+#include "platform/engine/prefs/preferences.h"
+#include "platform/engine/random/random.h"
+
+namespace ft {
+
+class Content;
+struct Template;
+struct OpInfo;
+struct TypeInfo;
+
+enum class LoadMode { Single, Additive };
+
+struct WorldOptions {
+  std::shared_ptr<const Content> content;  // may be empty for engine tests
+  std::unique_ptr<Preferences> prefs;      // default: an in-memory store
+  uint64_t seed = 0;
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // One frame of `realDt` seconds of real time.
+  void step(float realDt);
+  void stepFrames(int frames, float realDt);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Preferences& prefs() { return *prefs_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  const Content* content() const { return content_.get(); }
+  std::shared_ptr<const Content> sharedContent() const { return content_; }
+
+  template <class S>
+  S& service() {
+    auto it = services_.find(typeid(S));
+    if (it == services_.end()) {
+      auto s = std::make_unique<S>(*this);
+      S& ref = *s;
+      serviceOrder_.push_back(s.get());
+      services_.emplace(typeid(S), std::move(s));
+      return ref;
+    }
+    return static_cast<S&>(*it->second);
+  }
+  template <class S>
+  S* findService() const {
+    auto it = services_.find(typeid(S));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // Objects. New objects go into the active scene (or under `parent`).
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  GameObject* instantiate(const Template& t, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
+  GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+  // Marks for destruction at the end of this frame, or after `delay` seconds of game time.
+  void destroy(GameObject& object, float delay = 0.0f);
+  void destroy(Component& component);
+  void dontDestroyOnLoad(GameObject& object);
+
+  // Lookups over the loaded scenes, in load order.
+  GameObject* find(std::string_view name) const;  // active objects only
+  std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;  // active only
+  std::vector<GameObject*> allObjects() const;
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
+    for (auto& o : objects_)
+      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get()))
+            if (includeInactive || c->enabled()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_)
+      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get()))
+            if (includeInactive || c->enabled()) out.push_back(t);
+    return out;
+  }
+  std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
+
+  // Scenes. Names are looked up in the build list only; an unknown name is an error
+  // (logged, nothing loads), never a path.
+  bool loadScene(std::string_view name, LoadMode mode = LoadMode::Single);
+  bool loadScene(int buildIndex, LoadMode mode = LoadMode::Single);
+  bool loadSceneAsync(std::string_view name, LoadMode mode = LoadMode::Single);
+  // Builds a scene description from the content at once (engine tests, tools).
+  Scene& loadSceneNow(std::string_view name, LoadMode mode = LoadMode::Single);
+  Scene* activeScene() const { return activeScene_; }
+  std::vector<Scene*> loadedScenes() const;
+  bool isSceneLoaded(std::string_view name) const;
+  // An empty scene made by code (tests, headless tools).
+  Scene& createScene(std::string name);
+  static constexpr int kAsyncLoadFrames = 2;
+
+  // Routines and delayed calls (used by Component).
+  RoutineId startRoutine(Component& owner, std::string name, Routine routine);
+  void stopRoutine(Component& owner, std::string_view name);
+  void stopRoutine(RoutineId id);
+  void stopRoutines(Component& owner);
+  size_t runningRoutines() const;
+  void invoke(Component& target, const OpInfo& op, float delay);
+  void invoke(Component& target, std::function<void()> call, float delay);
+  void cancelInvoke(Component& target, std::string_view opName);
+
+  // Engine internals used by GameObject and Component.
+  void activeChanged(GameObject& object);
+  void componentEnabledChanged(Component& c);
+  void componentAdded(Component& c);
+  void reparented(GameObject& object, GameObject* oldParent);
+  void objectTransformChanged(GameObject& object);
+  std::function<void(GameObject&)> onTransformChanged;  // physics listens
+
+  // Content building: objects made inactive and outside the lifecycle, then placed and
+  // activated once the whole tree and its references exist.
+  GameObject& createDetached(std::string name, GameObject* parent);
+  void attachRoot(GameObject& object, Scene* scene);
+  void activateNew(GameObject& root);
+
+ private:
+  struct RoutineEntry;
+  struct Invocation;
+  struct PendingLoad;
+
+  void carryOutLoads();
+  void performLoad(const PendingLoad& load);
+  void runStarts();
+  void runFixed();
+  void runRoutines();
+  void runInvokes();
+  void carryOutDestruction();
+  void destroyNow(GameObject& object);
+  void setHierarchyActive(GameObject& object, bool parentActive);
+  void resume(RoutineEntry& r);
+  void stopEntry(RoutineEntry& r);
+  void detachFromParent(GameObject& object);
+  GameObject* adopt(std::unique_ptr<GameObject> object);
+  Scene* sceneByBuildIndex(int index);
+
+  WorldOptions options_;
+  std::shared_ptr<const Content> content_;
+  std::unique_ptr<Preferences> prefs_;
+  Log log_;
+  Random random_;
+  Time time_;
+  double fixedAccumulator_ = 0.0;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> keptScene_;  // objects that survive loads
+  Scene* activeScene_ = nullptr;
+  std::vector<PendingLoad> pendingLoads_;
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;  // live components in creation order
+  std::vector<Component*> startQueue_;
+  bool destructionPending_ = false;
+  std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
+  std::vector<Handle<Component>> componentDestroys_;
+
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  RoutineEntry* runningRoutine_ = nullptr;
+  uint64_t nextRoutineId_ = 1;
+  std::vector<Invocation> invocations_;
+  uint64_t nextInvocationSeq_ = 0;
+
+  std::map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> serviceOrder_;
+  bool tearingDown_ = false;
+};
+
+}  // namespace ft

@@ -1,0 +1,126 @@
+#include "platform/engine/reflect/type_info.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/game_object.h"
+
+namespace ft {
+
+std::string Dyn::describe() const {
+  switch (kind) {
+    case Kind::None: return "nothing";
+    case Kind::Bool: return b ? "true" : "false";
+    case Kind::Int: return std::to_string(i);
+    case Kind::Float: return fmt::format("{:g}", f);
+    case Kind::String: return "\"" + s + "\"";
+    case Kind::Object: return object ? "object '" + object->name() + "'" : "no object";
+    case Kind::Component:
+      return component ? (component->typeInfo() ? component->typeInfo()->name : "component") + " on '" +
+                             component->gameObject().name() + "'"
+                       : "no component";
+    case Kind::List: return "a list of " + std::to_string(list->size(ptr));
+    case Kind::Struct: return "a " + structInfo->name;
+  }
+  return "?";
+}
+
+const FieldInfo* StructInfo::field(std::string_view n) const {
+  for (auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const TypeInfo* TypeInfo::base() const {
+  return baseType == typeid(void) ? nullptr : TypeRegistry::global().find(baseType);
+}
+
+const FieldInfo* TypeInfo::field(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (auto& o : t->ops)
+      if (o.name == n) return &o;
+  return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base())
+    if (t == &other) return true;
+  return false;
+}
+
+std::vector<const FieldInfo*> TypeInfo::allFields() const {
+  std::vector<const FieldInfo*> out;
+  if (const TypeInfo* b = base()) out = b->allFields();
+  for (auto& f : fields) out.push_back(&f);
+  return out;
+}
+
+TypeRegistry& TypeRegistry::global() {
+  static TypeRegistry r;
+  return r;
+}
+
+TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
+  auto t = std::make_unique<TypeInfo>();
+  t->name = std::move(name);
+  t->type = type;
+  types_.push_back(std::move(t));
+  return *types_.back();
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+  for (auto& t : types_)
+    if (t->name == name) return t.get();
+  return nullptr;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) const {
+  for (auto& t : types_)
+    if (t->type == type) return t.get();
+  return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() const {
+  std::vector<const TypeInfo*> out;
+  for (auto& t : types_) out.push_back(t.get());
+  return out;
+}
+
+StructInfo& TypeRegistry::addStruct(std::string name, std::type_index type) {
+  auto s = std::make_unique<StructInfo>();
+  s->name = std::move(name);
+  structs_.emplace_back(type, std::move(s));
+  return *structs_.back().second;
+}
+
+const StructInfo* TypeRegistry::findStruct(std::type_index type) const {
+  for (auto& [t, s] : structs_)
+    if (t == type) return s.get();
+  return nullptr;
+}
+
+int sendMessage(GameObject& object, std::string_view name, std::span<const Dyn> args) {
+  // Collect first: a receiver may add or remove components.
+  std::vector<Handle<Component>> receivers;
+  for (auto& c : object.components())
+    if (c->typeInfo() && c->typeInfo()->op(name)) receivers.emplace_back(c.get());
+  int n = 0;
+  for (auto& h : receivers) {
+    Component* c = h.get();
+    if (!c) continue;
+    const OpInfo* op = c->typeInfo()->op(name);
+    if (!op->check(args).empty()) continue;
+    op->call(*c, args);
+    ++n;
+  }
+  return n;
+}
+
+}  // namespace ft

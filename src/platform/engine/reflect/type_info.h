@@ -1,0 +1,98 @@
+#pragma once
+// Run-time descriptions of reflected types: each component class declares its fields and
+// public operations once (see reflect.h); the data-file loader, the scenario runner and
+// `fireteam inspect` all read these descriptions.
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/engine/reflect/dyn.h"
+
+namespace ft {
+
+class Component;
+class GameObject;
+struct Template;
+class LoadContext;
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  bool isStatic = false;
+  // `owner` is the component or struct holding the field (ignored for static fields).
+  std::function<Dyn(void* owner)> get;
+  // Returns an error text, empty on success.
+  std::function<std::string(void* owner, const Dyn& value)> set;
+  std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> load;
+};
+
+struct ListOps {
+  std::function<size_t(void*)> size;
+  std::function<Dyn(void*, size_t)> element;
+};
+
+struct StructInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  const FieldInfo* field(std::string_view n) const;
+};
+
+struct OpInfo {
+  std::string name;
+  std::vector<std::string> argTypes;
+  std::string returnType;
+  // Checks that `args` convert to the parameter types; returns an error text or "".
+  std::function<std::string(std::span<const Dyn> args)> check;
+  // Calls the operation on `self`. An operation that returns a timed routine starts it on
+  // `self` (as a button would) and returns None.
+  std::function<Dyn(Component& self, std::span<const Dyn> args)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::type_index baseType = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  // The class-wide single instance, when the class publishes one.
+  std::function<Component*()> instance;
+  // Content checks run after a scene or template has been built from data files;
+  // each returns an error text or "".
+  std::vector<std::function<std::string(Component&)>> validators;
+
+  const TypeInfo* base() const;
+  const FieldInfo* field(std::string_view n) const;  // own fields, then the base chain
+  const OpInfo* op(std::string_view n) const;
+  bool isA(const TypeInfo& other) const;
+  std::vector<const FieldInfo*> allFields() const;  // base fields first
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& global();
+  TypeInfo& add(std::string name, std::type_index type);
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(std::type_index type) const;
+  std::vector<const TypeInfo*> all() const;
+
+  StructInfo& addStruct(std::string name, std::type_index type);
+  const StructInfo* findStruct(std::type_index type) const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<StructInfo>>> structs_;
+};
+
+// Calls operation `name` on every component of `object` that has it (a message).
+// Returns how many components received it.
+int sendMessage(GameObject& object, std::string_view name, std::span<const Dyn> args = {});
+
+}  // namespace ft
