@@ -1,5 +1,8 @@
 #pragma once
-// Interim preferences (replaced by the SQLite store).
+// The persistent key-value store of named ints and floats that the game reads and writes from
+// frame steps, button handlers and routines. Writes land in memory at once; the engine loop
+// calls commit() at the end of every frame (and at quit) to save that frame's writes together.
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,41 +11,90 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
 namespace ft {
+
+class PreferenceDatabase;
+
+// A store that cannot be opened, read or saved. The message names the file and the cause.
 class PreferencesError : public std::runtime_error {
  public:
   using runtime_error::runtime_error;
 };
+
 struct PreferenceEntry {
   std::string key;
   enum class Type { Int, Float } type;
   int32_t intValue;
   float floatValue;
 };
+
 class Preferences {
  public:
-  static std::unique_ptr<Preferences> open(const std::filesystem::path&) { return inMemory(); }
-  static std::unique_ptr<Preferences> inMemory() { return std::make_unique<Preferences>(); }
-  static std::filesystem::path defaultPath() { return "prefs.db"; }
-  int32_t getInt(std::string_view k) const {
-    auto it = v_.find(std::string(k));
-    return it == v_.end() || it->second.type != PreferenceEntry::Type::Int ? 0 : it->second.intValue;
-  }
-  void setInt(std::string_view k, int32_t v) { v_[std::string(k)] = {std::string(k), PreferenceEntry::Type::Int, v, 0}; }
-  float getFloat(std::string_view k) const {
-    auto it = v_.find(std::string(k));
-    return it == v_.end() || it->second.type != PreferenceEntry::Type::Float ? 0 : it->second.floatValue;
-  }
-  void setFloat(std::string_view k, float v) { v_[std::string(k)] = {std::string(k), PreferenceEntry::Type::Float, 0, v}; }
-  bool hasKey(std::string_view k) const { return v_.count(std::string(k)); }
-  std::vector<PreferenceEntry> entries() const {
-    std::vector<PreferenceEntry> out;
-    for (auto& [k, e] : v_) out.push_back(e);
-    return out;
-  }
-  void commit() {}
+  // Opens the store in `file`, creating the file and its directories when absent. Throws
+  // PreferencesError naming the file when it cannot be opened, is not a preferences store or
+  // fails its quick check; such a file is left exactly as it was (see setAside()).
+  static std::unique_ptr<Preferences> open(const std::filesystem::path& file);
+  // A store that lives and dies with the process, for tests and scenario runs.
+  static std::unique_ptr<Preferences> inMemory();
+  // $XDG_DATA_HOME/fireteam/prefs.db, else ~/.local/share/fireteam/prefs.db.
+  static std::filesystem::path defaultPath();
+  // Moves a damaged store and its -wal/-shm/-journal companions aside to
+  // "<name>.damaged-<UTC time>" in the same directory, so that a fresh store can be opened in
+  // its place while the damaged one is kept. Returns the new path of the main file.
+  static std::filesystem::path setAside(const std::filesystem::path& damaged);
+
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+  // Commits what is pending; a failure there is reported on stderr, never thrown.
+  ~Preferences();
+
+  // Reads give the missing-key value (0, 0.0) for an absent key and for a key that currently
+  // holds the other type. A write replaces the key's value and type.
+  int32_t getInt(std::string_view key) const;
+  void setInt(std::string_view key, int32_t value);
+  float getFloat(std::string_view key) const;
+  void setFloat(std::string_view key, float value);
+
+  // For tools: the game never tests presence, and relies on the missing-key values instead.
+  bool hasKey(std::string_view key) const;
+  // Every key with its current value, sorted by key (byte order).
+  std::vector<PreferenceEntry> entries() const;
+
+  // Saves the keys written since the last commit in one transaction, so a frame's writes are
+  // kept or lost together. Runs no SQL when nothing changed. On failure throws
+  // PreferencesError and keeps the writes pending, to be retried by the next commit.
+  void commit();
+  bool hasPendingWrites() const { return !dirty_.empty(); }
+
+  // The store's file; empty for an in-memory store.
+  const std::filesystem::path& file() const { return file_; }
+  // Rows found at open whose value could not be read as its type (a hand-edited or foreign
+  // store). Those keys read as missing until written again; one message per row, for the log.
+  const std::vector<std::string>& loadProblems() const { return loadProblems_; }
+  // Transactions written and SQL statements run since open, for tools and tests.
+  uint64_t transactionsCommitted() const { return transactions_; }
+  uint64_t statementsRun() const;
 
  private:
-  std::map<std::string, PreferenceEntry> v_;
+  struct Slot {
+    PreferenceEntry::Type type = PreferenceEntry::Type::Int;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    bool dirty = false;
+  };
+  using SlotMap = std::map<std::string, Slot, std::less<>>;
+
+  Preferences(std::unique_ptr<PreferenceDatabase> database, std::filesystem::path file);
+  void markDirty(SlotMap::iterator slot);
+
+  std::unique_ptr<PreferenceDatabase> database_;
+  std::filesystem::path file_;
+  SlotMap slots_;
+  // Keys written since the last commit; map iterators stay valid while keys are added.
+  std::vector<SlotMap::iterator> dirty_;
+  std::vector<std::string> loadProblems_;
+  uint64_t transactions_ = 0;
 };
+
 }  // namespace ft

@@ -1,0 +1,76 @@
+#pragma once
+// The SQLite file behind Preferences: opens and checks a store, hands over its rows once at
+// open, and writes a frame's changed keys inside one transaction. Only Preferences uses it, when
+// it opens and from its end-of-frame commit.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/prefs/preferences.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace ft {
+
+class PreferenceDatabase {
+ public:
+  // Throws PreferencesError naming the file when it cannot be opened, is not a preferences
+  // store or fails its quick check. Nothing is written to a file before it has passed those
+  // checks, so a refused file is left as it was found.
+  static std::unique_ptr<PreferenceDatabase> openFile(const std::filesystem::path& file);
+  static std::unique_ptr<PreferenceDatabase> openInMemory();
+
+  PreferenceDatabase(const PreferenceDatabase&) = delete;
+  PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
+  ~PreferenceDatabase();
+
+  // Every row that reads as its type. A row that does not is left out (and left alone in the
+  // file), with one message naming the key and the fault appended to `problems`.
+  std::vector<PreferenceEntry> loadAll(std::vector<std::string>& problems);
+
+  // One frame's transaction: begin(), write() per changed key, then commit(). After any throw
+  // the caller calls rollback(), which is safe whether or not a transaction is open.
+  void begin();
+  void writeInt(std::string_view key, int32_t value);
+  void writeFloat(std::string_view key, float value);
+  void commit();
+  void rollback() noexcept;
+
+  uint64_t statementsRun() const { return statementsRun_; }
+
+ private:
+  struct Finalize {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+  PreferenceDatabase(sqlite3* db, std::string name);
+  void checkIntegrity();
+  bool isEmpty();
+  void checkSchema();
+  void useWriteAheadLog();
+  void createSchema();
+  void prepareStatements();
+  int queryInt(const char* sql);
+  void execute(const char* sql);
+  Statement prepare(const char* sql, unsigned flags = 0);
+  void step(sqlite3_stmt* statement);
+  [[noreturn]] void failOpen(std::string_view cause) const;
+  [[noreturn]] void failSave(std::string_view cause) const;
+  static int countStatement(unsigned event, void* context, void*, void*);
+
+  sqlite3* db_;
+  std::string name_;
+  Statement begin_;
+  Statement commit_;
+  Statement rollback_;
+  Statement upsert_;
+  uint64_t statementsRun_ = 0;
+};
+
+}  // namespace ft

@@ -1,0 +1,199 @@
+#include "platform/engine/prefs/preferences.h"
+
+#include <fmt/format.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/engine/prefs/preference_database.h"
+
+namespace ft {
+
+namespace fs = std::filesystem;
+
+Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path file)
+    : database_(std::move(database)), file_(std::move(file)) {
+  for (PreferenceEntry& entry : database_->loadAll(loadProblems_)) {
+    slots_.emplace_hint(slots_.end(), std::move(entry.key),
+                        Slot{entry.type, entry.intValue, entry.floatValue, false});
+  }
+}
+
+Preferences::~Preferences() {
+  try {
+    commit();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
+}
+
+std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
+  return std::unique_ptr<Preferences>(new Preferences(PreferenceDatabase::openFile(file), file));
+}
+
+std::unique_ptr<Preferences> Preferences::inMemory() {
+  return std::unique_ptr<Preferences>(new Preferences(PreferenceDatabase::openInMemory(), {}));
+}
+
+int32_t Preferences::getInt(std::string_view key) const {
+  const auto slot = slots_.find(key);
+  if (slot == slots_.end() || slot->second.type != PreferenceEntry::Type::Int) return 0;
+  return slot->second.intValue;
+}
+
+float Preferences::getFloat(std::string_view key) const {
+  const auto slot = slots_.find(key);
+  if (slot == slots_.end() || slot->second.type != PreferenceEntry::Type::Float) return 0.0f;
+  return slot->second.floatValue;
+}
+
+void Preferences::setInt(std::string_view key, int32_t value) {
+  auto slot = slots_.find(key);
+  if (slot == slots_.end()) {
+    slot = slots_.emplace(std::string(key), Slot{}).first;
+  } else if (slot->second.type == PreferenceEntry::Type::Int && slot->second.intValue == value) {
+    return;  // what the store holds, or will hold after this commit, already
+  }
+  slot->second.type = PreferenceEntry::Type::Int;
+  slot->second.intValue = value;
+  slot->second.floatValue = 0.0f;
+  markDirty(slot);
+}
+
+void Preferences::setFloat(std::string_view key, float value) {
+  auto slot = slots_.find(key);
+  if (slot == slots_.end()) {
+    slot = slots_.emplace(std::string(key), Slot{}).first;
+  } else if (slot->second.type == PreferenceEntry::Type::Float &&
+             std::bit_cast<uint32_t>(slot->second.floatValue) == std::bit_cast<uint32_t>(value)) {
+    return;  // compared by bits, so that a NaN or -0.0 is kept as written
+  }
+  slot->second.type = PreferenceEntry::Type::Float;
+  slot->second.intValue = 0;
+  slot->second.floatValue = value;
+  markDirty(slot);
+}
+
+void Preferences::markDirty(SlotMap::iterator slot) {
+  if (slot->second.dirty) return;
+  slot->second.dirty = true;
+  dirty_.push_back(slot);
+}
+
+bool Preferences::hasKey(std::string_view key) const { return slots_.find(key) != slots_.end(); }
+
+std::vector<PreferenceEntry> Preferences::entries() const {
+  std::vector<PreferenceEntry> result;
+  result.reserve(slots_.size());
+  for (const auto& [key, slot] : slots_) {
+    result.push_back({key, slot.type, slot.intValue, slot.floatValue});
+  }
+  return result;
+}
+
+void Preferences::commit() {
+  if (dirty_.empty()) return;
+  try {
+    database_->begin();
+    for (const SlotMap::iterator slot : dirty_) {
+      if (slot->second.type == PreferenceEntry::Type::Int) {
+        database_->writeInt(slot->first, slot->second.intValue);
+      } else {
+        database_->writeFloat(slot->first, slot->second.floatValue);
+      }
+    }
+    database_->commit();
+  } catch (...) {
+    // Nothing of this frame reached the file; its writes stay pending for the next commit.
+    database_->rollback();
+    throw;
+  }
+  for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
+  dirty_.clear();
+  ++transactions_;
+}
+
+uint64_t Preferences::statementsRun() const { return database_->statementsRun(); }
+
+fs::path Preferences::defaultPath() {
+  const fs::path relative = fs::path("fireteam") / "prefs.db";
+  // Relative values of XDG_DATA_HOME are invalid and to be ignored.
+  if (const char* data = std::getenv("XDG_DATA_HOME");
+      data != nullptr && fs::path(data).is_absolute()) {
+    return fs::path(data) / relative;
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || *home == '\0') {
+    throw PreferencesError(
+        "cannot locate the preferences store: neither XDG_DATA_HOME nor HOME is set");
+  }
+  return fs::path(home) / ".local" / "share" / relative;
+}
+
+fs::path Preferences::setAside(const fs::path& damaged) {
+  std::error_code error;
+  if (!fs::exists(damaged, error)) {
+    throw PreferencesError(
+        fmt::format("cannot set aside '{}': there is no such file", damaged.string()));
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+
+  // A stale log or journal beside a fresh store would be replayed into it, so the companions
+  // move with the main file, keeping their suffixes so that the set-aside copy still opens.
+  static constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+  auto companion = [](fs::path file, const char* suffix) { return file += suffix; };
+  auto taken = [&](const fs::path& file) {
+    if (fs::exists(file, error)) return true;
+    for (const char* suffix : kCompanions) {
+      if (fs::exists(companion(file, suffix), error)) return true;
+    }
+    return false;
+  };
+  fs::path target;
+  for (int attempt = 0;; ++attempt) {
+    target = damaged;
+    target += fmt::format(".damaged-{}{}", stamp, attempt == 0 ? "" : fmt::format("-{}", attempt));
+    if (!taken(target)) break;
+  }
+
+  auto move = [](const fs::path& from, const fs::path& to) {
+    std::error_code failure;
+    fs::rename(from, to, failure);
+    if (failure) {
+      throw PreferencesError(fmt::format("cannot set aside '{}' as '{}': {}", from.string(),
+                                         to.string(), failure.message()));
+    }
+  };
+  std::vector<const char*> moved;
+  for (const char* suffix : kCompanions) {
+    if (fs::exists(companion(damaged, suffix), error)) {
+      move(companion(damaged, suffix), companion(target, suffix));
+      moved.push_back(suffix);
+    }
+  }
+  try {
+    move(damaged, target);
+  } catch (const PreferencesError&) {
+    // Keep the damaged file and its log together, as they were.
+    for (const char* suffix : moved) {
+      fs::rename(companion(target, suffix), companion(damaged, suffix), error);
+    }
+    throw;
+  }
+  return target;
+}
+
+}  // namespace ft
