@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <string>
+
+#include "platform/engine/navigation/nav_mesh.h"
+#include "platform/engine/navigation/nav_mesh_builder.h"
+
+namespace {
+
+// A level-sized map: a 100x100 floor with 200 boxes of mixed size and height, some low enough
+// to step onto, turned about the vertical. A fixed LCG keeps the layout the same everywhere.
+ft::NavMeshBuilder makeMap() {
+  uint32_t state = 12345;
+  const auto next01 = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
+  };
+  ft::NavMeshBuilder builder;
+  builder.addBox({0, -0.5f, 0}, {50, 0.5f, 50}, glm::quat(1, 0, 0, 0));
+  for (int i = 0; i < 200; ++i) {
+    const glm::vec3 half{0.5f + 2.5f * next01(), 0.15f + 1.5f * next01(), 0.5f + 2.5f * next01()};
+    const glm::vec3 center{-45 + 90 * next01(), half.y, -45 + 90 * next01()};
+    const float yaw = 6.2831853f * next01();
+    builder.addBox(center, half, glm::angleAxis(yaw, glm::vec3(0, 1, 0)));
+  }
+  return builder;
+}
+
+void BM_NavMeshBuild100x100With200Boxes(benchmark::State& state) {
+  const ft::NavMeshBuilder builder = makeMap();
+  int polygons = 0;
+  for (auto _ : state) {
+    std::string error;
+    auto mesh = builder.build({}, &error);
+    if (!mesh) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    polygons = mesh->polygonCount();
+    benchmark::DoNotOptimize(mesh);
+  }
+  state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_NavMeshBuild100x100With200Boxes)->Unit(benchmark::kMillisecond);
+
+void BM_NavMeshFindPathAcrossTheMap(benchmark::State& state) {
+  const auto mesh = makeMap().build();
+  if (!mesh) {
+    state.SkipWithError("the map has no navigation mesh");
+    return;
+  }
+  std::size_t corners = 0;
+  for (auto _ : state) {
+    const auto path = mesh->findPath({-47, 0, -47}, {47, 0, 47});
+    corners = path.size();
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["corners"] = static_cast<double>(corners);
+}
+BENCHMARK(BM_NavMeshFindPathAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

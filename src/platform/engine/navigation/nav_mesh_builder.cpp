@@ -1,0 +1,252 @@
+#include "platform/engine/navigation/nav_mesh_builder.h"
+
+#include <fmt/format.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/Recast.h>
+
+#include <array>
+#include <cmath>
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "platform/engine/navigation/nav_mesh_impl.h"
+
+namespace ft {
+
+namespace {
+
+// Partitioning and simplification, in the units Recast expects. Islands smaller than about
+// 2 m^2 are dropped; small regions are merged into their neighbours.
+constexpr float kMinIslandArea = 2.0f;
+constexpr int kMergeRegionCells = 20 * 20;
+constexpr float kContourMaxError = 1.3f;
+constexpr float kMaxEdgeLength = 12.0f;
+constexpr float kDetailSampleCells = 6.0f;
+constexpr float kDetailMaxErrorCells = 1.0f;
+constexpr unsigned short kWalkableFlag = 1;
+
+// Collects Recast's error lines, so a failed build can say why.
+class BuildContext : public rcContext {
+ public:
+  BuildContext() : rcContext(true) { enableTimer(false); }
+  std::string errors;
+
+ protected:
+  void doLog(const rcLogCategory category, const char* msg, const int len) override {
+    if (category != RC_LOG_ERROR) return;
+    if (!errors.empty()) errors += "; ";
+    errors.append(msg, static_cast<std::size_t>(len));
+  }
+};
+
+template <typename T, void (*Free)(T*)>
+struct RecastDeleter {
+  void operator()(T* p) const { Free(p); }
+};
+using Heightfield = std::unique_ptr<rcHeightfield, RecastDeleter<rcHeightfield, rcFreeHeightField>>;
+using CompactHeightfield =
+    std::unique_ptr<rcCompactHeightfield,
+                    RecastDeleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContourSet = std::unique_ptr<rcContourSet, RecastDeleter<rcContourSet, rcFreeContourSet>>;
+using PolyMesh = std::unique_ptr<rcPolyMesh, RecastDeleter<rcPolyMesh, rcFreePolyMesh>>;
+using PolyMeshDetail =
+    std::unique_ptr<rcPolyMeshDetail, RecastDeleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
+
+const char* invalidSetting(const NavBuildSettings& s) {
+  if (!(s.cellSize > 0.0f)) return "cellSize must be positive";
+  if (!(s.cellHeight > 0.0f)) return "cellHeight must be positive";
+  if (!(s.agentHeight > 0.0f)) return "agentHeight must be positive";
+  if (!(s.agentRadius >= 0.0f)) return "agentRadius must not be negative";
+  if (!(s.agentMaxClimb >= 0.0f)) return "agentMaxClimb must not be negative";
+  if (!(s.agentMaxSlope >= 0.0f && s.agentMaxSlope < 90.0f)) {
+    return "agentMaxSlope must be in [0, 90) degrees";
+  }
+  return nullptr;
+}
+
+std::unique_ptr<NavMesh> fail(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return nullptr;
+}
+
+}  // namespace
+
+void NavMeshBuilder::addTriangles(const std::vector<glm::vec3>& vertices,
+                                  const std::vector<uint32_t>& indices) {
+  const int base = static_cast<int>(vertices_.size() / 3);
+  for (const glm::vec3& v : vertices) vertices_.insert(vertices_.end(), {v.x, v.y, v.z});
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+    if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+    indices_.insert(indices_.end(), {base + static_cast<int>(a), base + static_cast<int>(b),
+                                     base + static_cast<int>(c)});
+  }
+}
+
+void NavMeshBuilder::addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation) {
+  const int base = static_cast<int>(vertices_.size() / 3);
+  const glm::vec3 h = glm::abs(halfExtents);
+  // Corner i has bit 0 for +x, bit 1 for +y, bit 2 for +z.
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 local((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+    const glm::vec3 world = center + rotation * local;
+    vertices_.insert(vertices_.end(), {world.x, world.y, world.z});
+  }
+  // Two triangles per face; walkability is judged by slope alone, so winding does not matter.
+  static constexpr std::array<std::array<int, 4>, 6> kFaces{{
+      {0, 2, 6, 4},  // -x
+      {1, 5, 7, 3},  // +x
+      {0, 4, 5, 1},  // -y
+      {2, 3, 7, 6},  // +y
+      {0, 1, 3, 2},  // -z
+      {4, 6, 7, 5},  // +z
+  }};
+  for (const auto& f : kFaces) {
+    indices_.insert(indices_.end(), {base + f[0], base + f[1], base + f[2]});
+    indices_.insert(indices_.end(), {base + f[0], base + f[2], base + f[3]});
+  }
+}
+
+std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
+                                               std::string* error) const {
+  if (const char* problem = invalidSetting(s)) {
+    return fail(error, fmt::format("navigation build settings: {}", problem));
+  }
+  const int vertexCount = static_cast<int>(vertices_.size() / 3);
+  const int triangleCount = static_cast<int>(indices_.size() / 3);
+  if (triangleCount == 0) return fail(error, "navigation mesh: no geometry was added");
+
+  const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
+  const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
+  const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+  const float minUpNormal = std::cos(glm::radians(s.agentMaxSlope));
+
+  // Up-facing and down-facing triangles both count, so that meshes of either winding work.
+  std::vector<unsigned char> areas(triangleCount, RC_NULL_AREA);
+  for (int t = 0; t < triangleCount; ++t) {
+    const float* a = &vertices_[3 * indices_[3 * t]];
+    const float* b = &vertices_[3 * indices_[3 * t + 1]];
+    const float* c = &vertices_[3 * indices_[3 * t + 2]];
+    const glm::vec3 n = glm::cross(glm::vec3(b[0] - a[0], b[1] - a[1], b[2] - a[2]),
+                                   glm::vec3(c[0] - a[0], c[1] - a[1], c[2] - a[2]));
+    const float len = glm::length(n);
+    if (len > 0.0f && std::abs(n.y) / len >= minUpNormal) areas[t] = RC_WALKABLE_AREA;
+  }
+
+  float bmin[3], bmax[3];
+  rcCalcBounds(vertices_.data(), vertexCount, bmin, bmax);
+  int width = 0, height = 0;
+  rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
+
+  BuildContext ctx;
+  const auto recastFailed = [&](const char* step) {
+    return fail(error, fmt::format("navigation mesh: {} failed ({} triangles, {}x{} cells){}{}",
+                                   step, triangleCount, width, height,
+                                   ctx.errors.empty() ? "" : ": ", ctx.errors));
+  };
+
+  Heightfield solid(rcAllocHeightfield());
+  if (!solid ||
+      !rcCreateHeightfield(&ctx, *solid, width, height, bmin, bmax, s.cellSize, s.cellHeight)) {
+    return recastFailed("creating the heightfield");
+  }
+  if (!rcRasterizeTriangles(&ctx, vertices_.data(), vertexCount, indices_.data(), areas.data(),
+                            triangleCount, *solid, walkableClimb)) {
+    return recastFailed("rasterising");
+  }
+  rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *solid);
+  rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *solid);
+  rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *solid);
+
+  CompactHeightfield compact(rcAllocCompactHeightfield());
+  if (!compact ||
+      !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *compact)) {
+    return recastFailed("compacting the heightfield");
+  }
+  solid.reset();
+  if (!rcErodeWalkableArea(&ctx, walkableRadius, *compact)) {
+    return recastFailed("eroding by the agent radius");
+  }
+  const int minIslandCells =
+      static_cast<int>(std::ceil(kMinIslandArea / (s.cellSize * s.cellSize)));
+  if (!rcBuildDistanceField(&ctx, *compact) ||
+      !rcBuildRegions(&ctx, *compact, 0, minIslandCells, kMergeRegionCells)) {
+    return recastFailed("building regions");
+  }
+
+  ContourSet contours(rcAllocContourSet());
+  const int maxEdgeCells = static_cast<int>(kMaxEdgeLength / s.cellSize);
+  if (!contours || !rcBuildContours(&ctx, *compact, kContourMaxError, maxEdgeCells, *contours)) {
+    return recastFailed("tracing contours");
+  }
+  if (contours->nconts == 0) {
+    return fail(error,
+                fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
+  }
+
+  PolyMesh polys(rcAllocPolyMesh());
+  if (!polys || !rcBuildPolyMesh(&ctx, *contours, DT_VERTS_PER_POLYGON, *polys)) {
+    return recastFailed("building polygons");
+  }
+  PolyMeshDetail detail(rcAllocPolyMeshDetail());
+  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *compact, kDetailSampleCells * s.cellSize,
+                                        kDetailMaxErrorCells * s.cellHeight, *detail)) {
+    return recastFailed("building the detail mesh");
+  }
+  if (polys->npolys == 0) {
+    return fail(error,
+                fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
+  }
+  for (int i = 0; i < polys->npolys; ++i) {
+    if (polys->areas[i] == RC_WALKABLE_AREA) polys->flags[i] = kWalkableFlag;
+  }
+
+  dtNavMeshCreateParams params{};
+  params.verts = polys->verts;
+  params.vertCount = polys->nverts;
+  params.polys = polys->polys;
+  params.polyAreas = polys->areas;
+  params.polyFlags = polys->flags;
+  params.polyCount = polys->npolys;
+  params.nvp = polys->nvp;
+  params.detailMeshes = detail->meshes;
+  params.detailVerts = detail->verts;
+  params.detailVertsCount = detail->nverts;
+  params.detailTris = detail->tris;
+  params.detailTriCount = detail->ntris;
+  params.walkableHeight = s.agentHeight;
+  params.walkableRadius = s.agentRadius;
+  params.walkableClimb = s.agentMaxClimb;
+  rcVcopy(params.bmin, polys->bmin);
+  rcVcopy(params.bmax, polys->bmax);
+  params.cs = s.cellSize;
+  params.ch = s.cellHeight;
+  params.buildBvTree = true;
+
+  unsigned char* data = nullptr;
+  int dataSize = 0;
+  if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+    return fail(error, fmt::format("navigation mesh: packing {} polygons and {} vertices failed",
+                                   polys->npolys, polys->nverts));
+  }
+
+  auto impl = std::make_unique<NavMesh::Impl>();
+  impl->mesh.reset(dtAllocNavMesh());
+  if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    return fail(error,
+                fmt::format("navigation mesh: {} polygons do not fit one tile", polys->npolys));
+  }
+  impl->query.reset(dtAllocNavMeshQuery());
+  if (!impl->query ||
+      dtStatusFailed(impl->query->init(impl->mesh.get(), NavMesh::Impl::kMaxSearchNodes))) {
+    return fail(error, "navigation mesh: allocating the query failed");
+  }
+  impl->filter.setIncludeFlags(kWalkableFlag);
+  impl->agentHeight = s.agentHeight;
+  impl->cellSize = s.cellSize;
+  return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));
+}
+
+}  // namespace ft

@@ -1,0 +1,51 @@
+// Collects the walkable geometry of a scene (floors, walls, obstacles, meshes) and bakes it into
+// a NavMesh. Called by the engine while a scene loads, once all static colliders are known; the
+// build is synchronous and takes a few milliseconds for a level-sized map.
+#pragma once
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ft {
+
+class NavMesh;
+
+// Sizes in metres, slope in degrees. The agent values shape the mesh: it keeps agentRadius away
+// from walls and ledges, needs agentHeight of headroom, steps up at most agentMaxClimb.
+struct NavBuildSettings {
+  float cellSize = 0.3f;
+  float cellHeight = 0.2f;
+  float agentHeight = 1.8f;
+  float agentRadius = 0.4f;
+  float agentMaxClimb = 0.5f;
+  float agentMaxSlope = 45;
+};
+
+class NavMeshBuilder {
+ public:
+  // Triangles whose slope is within agentMaxSlope are walkable, whichever way they are wound;
+  // every triangle blocks the space it passes through. Triangles with an index outside
+  // `vertices` are skipped; a trailing index pair or single index is ignored.
+  void addTriangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices);
+
+  // A solid box: its top is walkable (when flat enough and wide enough for the agent), its sides
+  // block.
+  void addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation);
+
+  // Returns nullptr when nothing is walkable or the settings are unusable; `error`, when given,
+  // then receives the reason.
+  std::unique_ptr<NavMesh> build(const NavBuildSettings& settings = {},
+                                 std::string* error = nullptr) const;
+
+  bool empty() const { return indices_.empty(); }
+
+ private:
+  std::vector<float> vertices_;  // x, y, z per vertex, as Recast reads them
+  std::vector<int> indices_;
+};
+
+}  // namespace ft
