@@ -1,0 +1,26 @@
+#pragma once
+// Turns the player (yaw) and the camera (pitch) by look input times the sensitivity.
+// Publishes its single live instance when it starts, so settings screens can reach it.
+
+#include "platform/engine/core/component.h"
+
+namespace ft {
+
+class LookController : public Component {
+ public:
+  static Handle<LookController> live;
+  float sensitivity = 1.5f;
+  float minPitch = -80.0f;
+  float maxPitch = 80.0f;
+  float yaw = 0.0f;
+  float pitch = 0.0f;
+
+  // Turns the view at once so that it faces `worldPoint` (scenario aiming, the bot).
+  void faceTowards(glm::vec3 worldPoint);
+
+ protected:
+  void start() override;
+  void update() override;
+};
+
+}  // namespace ft
