@@ -31,55 +31,98 @@ AdCall adCall(const Arguments& args, std::size_t i) {
                                {"rate-popup", AdCall::RatePopup}});
 }
 
-Condition prefCompare(PrefKind kind, const Arguments& args, const Variables& variables) {
-  args.requireCount(3, kOpen);
-  return PrefCompare{kind, args.text(0), args.compareOp(1), args.value(2, variables)};
+// What a clause reader gets: its arguments, the names bound so far, and for `count`, which
+// builds the arguments of its second word, how the clause is introduced and ended.
+struct ClauseInput {
+  const Arguments& args;
+  const Variables& variables;
+  const std::string& lead;
+  const std::string& tail;
+};
+
+using Mode = Occurrence::Mode;
+
+template <PrefKind kind>
+Condition prefCompare(const ClauseInput& in) {
+  in.args.requireCount(3, kOpen);
+  return PrefCompare{kind, in.args.text(0), in.args.compareOp(1), in.args.value(2, in.variables)};
 }
 
-Condition gameValue(GameValue what, const Arguments& args, const Variables& variables) {
-  args.requireCount(2, kOpen);
-  return GameValueCompare{what, args.compareOp(0), args.value(1, variables)};
+Condition fieldCompare(const ClauseInput& in) {
+  in.args.requireCount(3, kOpen);
+  return FieldCompare{in.args.fieldPath(0), in.args.compareOp(1), in.args.value(2, in.variables)};
 }
 
-Condition livingCount(Side side, const Arguments& args) {
-  args.requireCount(2);
-  return LivingCount{side, args.compareOp(0), args.wholeNumber(1, kAnyLeast, kAnyMost)};
+Condition activeScene(const ClauseInput& in) {
+  in.args.requireCount(1);
+  return ActiveScene{in.args.text(0)};
 }
 
-template <class Check>
-Condition named(Occurrence::Mode mode, const Arguments& args) {
-  args.requireCount(1);
-  return Check{args.text(0), Occurrence{mode}};
+template <bool loaded>
+Condition sceneLoaded(const ClauseInput& in) {
+  in.args.requireCount(1);
+  return SceneLoaded{in.args.text(0), loaded};
 }
 
-Condition ad(Occurrence::Mode mode, const Arguments& args) {
-  args.requireCount(1);
-  return AdCheck{adCall(args, 0), Occurrence{mode}};
+template <GameValue what>
+Condition gameValue(const ClauseInput& in) {
+  in.args.requireCount(2, kOpen);
+  return GameValueCompare{what, in.args.compareOp(0), in.args.value(1, in.variables)};
 }
 
-Condition trigger(bool given, const Arguments& args) {
-  args.requireCount(2);
-  return TriggerCheck{args.fieldPath(0), args.text(1), given};
+Condition slot(const ClauseInput& in) {
+  in.args.requireCount(4, kOpen);
+  const auto number = static_cast<int>(in.args.wholeNumber(0, 0, std::numeric_limits<int>::max()));
+  const SlotProperty property = in.args.keyword<SlotProperty>(1, "slot property",
+                                                              {{"owned", SlotProperty::Owned},
+                                                               {"active", SlotProperty::Active},
+                                                               {"ammo", SlotProperty::Ammo}});
+  return SlotCompare{number, property, in.args.compareOp(2), in.args.value(3, in.variables)};
 }
 
-Condition played(bool wasPlayed, const Arguments& args) {
-  args.requireCount(1);
-  return PlayedCheck{args.fieldPath(0), wasPlayed};
+template <Side side>
+Condition livingCount(const ClauseInput& in) {
+  in.args.requireCount(2);
+  return LivingCount{side, in.args.compareOp(0), in.args.wholeNumber(1, kAnyLeast, kAnyMost)};
 }
 
-Condition count(const Arguments& args, const std::string& lead, const std::string& tail) {
-  args.requireCount(1, kOpen);
+template <class Check, Mode mode>
+Condition named(const ClauseInput& in) {
+  in.args.requireCount(1);
+  return Check{in.args.text(0), Occurrence{mode}};
+}
+
+template <Mode mode>
+Condition ad(const ClauseInput& in) {
+  in.args.requireCount(1);
+  return AdCheck{adCall(in.args, 0), Occurrence{mode}};
+}
+
+template <bool given>
+Condition trigger(const ClauseInput& in) {
+  in.args.requireCount(2);
+  return TriggerCheck{in.args.fieldPath(0), in.args.text(1), given};
+}
+
+template <bool played>
+Condition playedCheck(const ClauseInput& in) {
+  in.args.requireCount(1);
+  return PlayedCheck{in.args.fieldPath(0), played};
+}
+
+Condition count(const ClauseInput& in) {
+  in.args.requireCount(1, kOpen);
   enum class Counted { Event, Log, Ad };
-  const Counted counted = args.keyword<Counted>(
+  const Counted counted = in.args.keyword<Counted>(
       0, "count", {{"event", Counted::Event}, {"log", Counted::Log}, {"ad", Counted::Ad}});
-  const std::string what = args.text(0);
-  const std::string operand = counted == Counted::Event ? "NAME"
-                              : counted == Counted::Log ? "TEXT"
-                                                        : "WHAT";
-  const Arguments rest(args.from(1), fmt::format("{} count {}", lead, what),
-                       fmt::format("{} count {} {} OP N{}", lead, what, operand, tail));
+  const std::string& what = in.args.text(0);
+  const char* operand = counted == Counted::Event ? "NAME"
+                        : counted == Counted::Log ? "TEXT"
+                                                  : "WHAT";
+  const Arguments rest(in.args.from(1), fmt::format("{} count {}", in.lead, what),
+                       fmt::format("{} count {} {} OP N{}", in.lead, what, operand, in.tail));
   rest.requireCount(3);
-  const Occurrence occurrence{Occurrence::Mode::Count, rest.compareOp(1),
+  const Occurrence occurrence{Mode::Count, rest.compareOp(1),
                               rest.wholeNumber(2, kAnyLeast, kAnyMost)};
   switch (counted) {
     case Counted::Event:
@@ -95,32 +138,33 @@ Condition count(const Arguments& args, const std::string& lead, const std::strin
 struct Clause {
   std::string_view name;
   std::string_view usage;  // after the clause name
+  Condition (*read)(const ClauseInput&);
 };
 
 constexpr Clause kClauses[] = {
-    {"int", "KEY OP VALUE"},
-    {"float", "KEY OP VALUE"},
-    {"field", "CLASS.PATH OP VALUE"},
-    {"scene", "NAME"},
-    {"loaded", "NAME"},
-    {"not-loaded", "NAME"},
-    {"timescale", "OP VALUE"},
-    {"volume", "OP VALUE"},
-    {"slot", "N owned|active|ammo OP VALUE"},
-    {"soldiers", "OP N"},
-    {"companions", "OP N"},
-    {"event", "NAME"},
-    {"no-event", "NAME"},
-    {"count", "event|log|ad NAME OP N"},
-    {"log", "TEXT"},
-    {"no-log", "TEXT"},
-    {"trigger", "CLASS.PATH NAME"},
-    {"no-trigger", "CLASS.PATH NAME"},
-    {"played", "CLASS.PATH"},
-    {"not-played", "CLASS.PATH"},
-    {"look-sensitivity", "OP VALUE"},
-    {"ad", "WHAT"},
-    {"no-ad", "WHAT"},
+    {"int", "KEY OP VALUE", prefCompare<PrefKind::Int>},
+    {"float", "KEY OP VALUE", prefCompare<PrefKind::Float>},
+    {"field", "CLASS.PATH OP VALUE", fieldCompare},
+    {"scene", "NAME", activeScene},
+    {"loaded", "NAME", sceneLoaded<true>},
+    {"not-loaded", "NAME", sceneLoaded<false>},
+    {"timescale", "OP VALUE", gameValue<GameValue::TimeScale>},
+    {"volume", "OP VALUE", gameValue<GameValue::Volume>},
+    {"slot", "N owned|active|ammo OP VALUE", slot},
+    {"soldiers", "OP N", livingCount<Side::Soldiers>},
+    {"companions", "OP N", livingCount<Side::Companions>},
+    {"event", "NAME", named<EventCheck, Mode::Some>},
+    {"no-event", "NAME", named<EventCheck, Mode::None>},
+    {"count", "event|log|ad NAME OP N", count},
+    {"log", "TEXT", named<LogCheck, Mode::Some>},
+    {"no-log", "TEXT", named<LogCheck, Mode::None>},
+    {"trigger", "CLASS.PATH NAME", trigger<true>},
+    {"no-trigger", "CLASS.PATH NAME", trigger<false>},
+    {"played", "CLASS.PATH", playedCheck<true>},
+    {"not-played", "CLASS.PATH", playedCheck<false>},
+    {"look-sensitivity", "OP VALUE", gameValue<GameValue::LookSensitivity>},
+    {"ad", "WHAT", ad<Mode::Some>},
+    {"no-ad", "WHAT", ad<Mode::None>},
 };
 
 }  // namespace
@@ -138,48 +182,9 @@ Condition ConditionParser::parse(std::span<const Token> tokens, const std::strin
   if (!clause) {
     throw SyntaxError(fmt::format("{}: unknown expectation {}", lead, Arguments::describe(head)));
   }
-  const std::string name(clause->name);
-  const Arguments args(tokens.subspan(1), fmt::format("{} {}", lead, name),
-                       fmt::format("{} {} {}{}", lead, name, clause->usage, tail));
-  using Mode = Occurrence::Mode;
-
-  if (name == "int") return prefCompare(PrefKind::Int, args, variables);
-  if (name == "float") return prefCompare(PrefKind::Float, args, variables);
-  if (name == "field") {
-    args.requireCount(3, kOpen);
-    return FieldCompare{args.fieldPath(0), args.compareOp(1), args.value(2, variables)};
-  }
-  if (name == "scene") {
-    args.requireCount(1);
-    return ActiveScene{args.text(0)};
-  }
-  if (name == "loaded" || name == "not-loaded") {
-    args.requireCount(1);
-    return SceneLoaded{args.text(0), name == "loaded"};
-  }
-  if (name == "timescale") return gameValue(GameValue::TimeScale, args, variables);
-  if (name == "volume") return gameValue(GameValue::Volume, args, variables);
-  if (name == "look-sensitivity") return gameValue(GameValue::LookSensitivity, args, variables);
-  if (name == "slot") {
-    args.requireCount(4, kOpen);
-    const auto slot = static_cast<int>(args.wholeNumber(0, 0, std::numeric_limits<int>::max()));
-    const SlotProperty property = args.keyword<SlotProperty>(1, "slot property",
-                                                             {{"owned", SlotProperty::Owned},
-                                                              {"active", SlotProperty::Active},
-                                                              {"ammo", SlotProperty::Ammo}});
-    return SlotCompare{slot, property, args.compareOp(2), args.value(3, variables)};
-  }
-  if (name == "soldiers") return livingCount(Side::Soldiers, args);
-  if (name == "companions") return livingCount(Side::Companions, args);
-  if (name == "event") return named<EventCheck>(Mode::Some, args);
-  if (name == "no-event") return named<EventCheck>(Mode::None, args);
-  if (name == "log") return named<LogCheck>(Mode::Some, args);
-  if (name == "no-log") return named<LogCheck>(Mode::None, args);
-  if (name == "count") return count(args, lead, tail);
-  if (name == "trigger" || name == "no-trigger") return trigger(name == "trigger", args);
-  if (name == "played" || name == "not-played") return played(name == "played", args);
-  if (name == "ad") return ad(Mode::Some, args);
-  return ad(Mode::None, args);
+  const Arguments args(tokens.subspan(1), fmt::format("{} {}", lead, clause->name),
+                       fmt::format("{} {} {}{}", lead, clause->name, clause->usage, tail));
+  return clause->read(ClauseInput{args, variables, lead, tail});
 }
 
 }  // namespace ft::scenario

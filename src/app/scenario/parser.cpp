@@ -309,7 +309,7 @@ Script Parser::parseFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   if (in) text << in.rdbuf();
-  if (!in || in.bad()) throw ParseError(path, 0, "cannot read the file");
+  if (!in) throw ParseError(path, 0, "cannot read the file");
   return parse(text.str(), path);
 }
 
