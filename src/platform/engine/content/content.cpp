@@ -87,7 +87,9 @@ std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
     if (c->scenes_.count(name)) fail(file, "/scene", "scene '" + name + "' is defined twice");
     c->addScene(name, j["objects"], file.string());
   }
-  if (auto assets = dir / "assets.json"; std::filesystem::exists(assets)) {
+  std::vector<std::filesystem::path> assetFiles = jsonFiles(dir / "assets");
+  if (std::filesystem::exists(dir / "assets.json")) assetFiles.push_back(dir / "assets.json");
+  for (auto& assets : assetFiles) {
     auto j = readJson(assets);
     if (!j.is_object()) fail(assets, "/", "expected an object");
     readNameList(j, assets, "sprites", c->sprites_);

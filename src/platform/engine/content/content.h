@@ -1,7 +1,7 @@
 #pragma once
 // The game's content, read from a directory of JSON files:
 //   build.json      {"scenes": [names by build position]}
-//   assets.json     {"sprites": [...], "audio": [...]}
+//   assets/*.json   {"sprites": [...], "audio": [...]} (the lists of all files together)
 //   settings.json   free-form build settings (strings and numbers by key)
 //   templates/*.json {"template": NAME, "root": OBJECT}
 //   scenes/*.json    {"scene": NAME, "objects": [OBJECT...]}
