@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <glm/vector_relational.hpp>
 
 #include "platform/engine/physics/physics_world_impl.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr float kSolidTouchGap = 0.005f;
 constexpr float kTriggerTouchGap = 0.0f;
 constexpr float kMinMass = 1.0e-4f;
+// Kinematic bodies (hit boxes on running soldiers) move every frame; a padded broadphase box
+// lets them move for a few frames before the broadphase has to refit and re-pair them.
+constexpr float kKinematicBoundsPad = 0.25f;
 
 int validLayer(int layer) {
   assert(layer >= 0 && layer < layers::kCount && "layer out of 0..31");
@@ -64,6 +68,13 @@ uint64_t pairKey(BodyId a, BodyId b) {
 
 }  // namespace
 
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isActive() && !body->isKinematicObject()) updateSingleAabb(body);
+  }
+}
+
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0,
                                                              btBroadphaseProxy* p1) const {
   return impl->pairAllowed(bodyOf(static_cast<btCollisionObject*>(p0->m_clientObject)),
@@ -107,6 +118,7 @@ void PhysicsWorld::Impl::attach(PhysicsBody& body) {
   world.addRigidBody(body.rigid.get(), btBroadphaseProxy::DefaultFilter,
                      btBroadphaseProxy::AllFilter);
   body.inWorld = true;
+  body.boundsValid = false;
   if (body.kind != BodyKind::Static) body.rigid->activate(true);
 }
 
@@ -184,6 +196,27 @@ void PhysicsWorld::Impl::placeBody(PhysicsBody& body, glm::vec3 position, glm::q
     rb.setInterpolationWorldTransform(t);
     if (body.kind == BodyKind::Kinematic) rb.activate(true);
   }
+}
+
+void PhysicsWorld::Impl::refreshBounds(PhysicsBody& body) {
+  btRigidBody& rb = *body.rigid;
+  if (body.kind != BodyKind::Kinematic) {
+    world.updateSingleAabb(&rb);
+    return;
+  }
+  btVector3 lo, hi;
+  rb.getCollisionShape()->getAabb(rb.getWorldTransform(), lo, hi);
+  const glm::vec3 exactMin = toGlm(lo), exactMax = toGlm(hi);
+  if (body.boundsValid && glm::all(glm::greaterThanEqual(exactMin, body.boundsMin)) &&
+      glm::all(glm::lessThanEqual(exactMax, body.boundsMax))) {
+    return;
+  }
+  const glm::vec3 pad(kKinematicBoundsPad + gContactBreakingThreshold);
+  body.boundsMin = exactMin - pad;
+  body.boundsMax = exactMax + pad;
+  body.boundsValid = true;
+  broadphase.setAabb(rb.getBroadphaseHandle(), toBt(body.boundsMin), toBt(body.boundsMax),
+                     &dispatcher);
 }
 
 void PhysicsWorld::Impl::wakeTouching(const PhysicsBody& body) {
@@ -326,7 +359,7 @@ void PhysicsWorld::setPose(BodyId id, glm::vec3 position, glm::quat rotation) {
   if (body->inWorld && body->kind == BodyKind::Static) impl_->wakeTouching(*body);
   impl_->placeBody(*body, position, rotation);
   if (!body->inWorld) return;
-  impl_->world.updateSingleAabb(body->rigid.get());
+  impl_->refreshBounds(*body);
   if (body->kind == BodyKind::Static) impl_->wakeOverlapping(*body);
 }
 

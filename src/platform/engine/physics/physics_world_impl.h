@@ -27,6 +27,10 @@ struct PhysicsBody {
   bool enabled = true;
   bool inWorld = false;
   int layer = layers::kDefault;
+  // Kinematic bodies: the padded box last given to the broadphase, kept while the body
+  // stays inside it.
+  bool boundsValid = false;
+  glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
   std::unique_ptr<btCollisionShape> collisionShape;
   std::unique_ptr<btRigidBody> rigid;  // always exists; in the Bullet world only when enabled
 };
@@ -38,6 +42,14 @@ inline PhysicsBody& bodyOf(const btCollisionObject* object) {
 inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Bullet refreshes the bounds of every active body each step; kinematic bodies only move
+// through setPose, which keeps theirs current, so the step leaves them alone.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+};
 
 struct PhysicsWorld::Impl {
   // Decides, once per new broadphase pair, whether the pair meets at all.
@@ -59,6 +71,7 @@ struct PhysicsWorld::Impl {
   void configure(PhysicsBody& body);
   void rebuildShape(PhysicsBody& body);
   void placeBody(PhysicsBody& body, glm::vec3 position, glm::quat rotation);
+  void refreshBounds(PhysicsBody& body);
   void wakeTouching(const PhysicsBody& body);
   void wakeOverlapping(const PhysicsBody& body);
   void refilterAll();
@@ -68,7 +81,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
   std::array<uint32_t, layers::kCount> matrix;
@@ -79,6 +92,7 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> contacts;
   std::vector<uint64_t> touching;  // sorted pair keys touching after the last step
   std::vector<uint64_t> scratchKeys;
+  std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // scratch of raycast()
 };
 
 }  // namespace ft

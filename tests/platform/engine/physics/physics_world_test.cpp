@@ -160,19 +160,35 @@ TEST(PhysicsWorld, RaysMeetRotatedAndScaledShapesAtTheirSurface) {
   EXPECT_NEAR(world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f)->distance, 3.0f, 1e-4f);
 }
 
-TEST(PhysicsWorld, SetPoseOnAStaticBoxMovesItsRaycastHitAtOnce) {
+class SetPoseTest : public ::testing::TestWithParam<BodyKind> {};
+
+// Small moves matter as much as big ones: a hit box shifted by a few centimetres must be hit
+// where it now is, before any step.
+TEST_P(SetPoseTest, MovesTheRaycastHitAtOnce) {
   PhysicsWorld world;
-  const BodyId target = world.add(box({0, 0, 5}, glm::vec3(0.5f)));
+  const BodyId target = world.add(box({0, 0, 5}, glm::vec3(0.5f), GetParam()));
   EXPECT_NEAR(world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f)->distance, 4.5f, 1e-5f);
-  world.setPose(target, {0, 0, 8}, glm::quat(1, 0, 0, 0));
-  const auto moved = world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f);
-  ASSERT_TRUE(moved);
-  EXPECT_EQ(moved->body, target);
-  EXPECT_NEAR(moved->distance, 7.5f, 1e-5f);
+  for (float z : {5.03f, 5.1f, 4.9f, 8.0f}) {
+    world.setPose(target, {0, 0, z}, glm::quat(1, 0, 0, 0));
+    const auto moved = world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->body, target);
+    EXPECT_NEAR(moved->distance, z - 0.5f, 1e-5f);
+  }
+  world.setPose(target, {0, 0.55f, 8}, glm::quat(1, 0, 0, 0));
+  EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f));
+  EXPECT_TRUE(world.overlapSphere({0, 0, 8}, 0.06f).size() == 1);
+  EXPECT_TRUE(world.overlapSphere({0, 0, 8}, 0.04f).empty());
   world.setPose(target, {3, 0, 8}, glm::quat(1, 0, 0, 0));
   EXPECT_FALSE(world.raycast({0, 0, 0}, {0, 0, 1}, 100.0f));
   EXPECT_EQ(world.pose(target).first, glm::vec3(3, 0, 8));
+  world.step(kDt);
+  EXPECT_EQ(world.pose(target).first, glm::vec3(3, 0, 8));
+  EXPECT_NEAR(world.raycast({3, 0, 0}, {0, 0, 1}, 100.0f)->distance, 7.5f, 1e-5f);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SetPoseTest,
+                         ::testing::Values(BodyKind::Static, BodyKind::Kinematic));
 
 TEST(PhysicsWorld, DisabledAndRemovedBodiesTakeNoPartInAnything) {
   PhysicsWorld world;
