@@ -56,11 +56,16 @@ std::vector<std::pair<BodyDesc, glm::vec3>> soldierParts() {
   const auto capsule = [](float r, float h) { return part(ShapeKind::Capsule, {r, h, 0}); };
   const auto box = [](glm::vec3 half) { return part(ShapeKind::Box, half); };
   return {
-      {sphere(0.12f), {0, 1.62f, 0}},           {box({0.2f, 0.25f, 0.12f}), {0, 1.25f, 0}},
-      {box({0.18f, 0.12f, 0.12f}), {0, 0.9f, 0}}, {capsule(0.06f, 0.35f), {-0.28f, 1.3f, 0}},
-      {capsule(0.06f, 0.35f), {0.28f, 1.3f, 0}},  {capsule(0.05f, 0.3f), {-0.3f, 1.0f, 0.1f}},
-      {capsule(0.05f, 0.3f), {0.3f, 1.0f, 0.1f}}, {capsule(0.08f, 0.45f), {-0.1f, 0.6f, 0}},
-      {capsule(0.08f, 0.45f), {0.1f, 0.6f, 0}},   {box({0.18f, 0.2f, 0.08f}), {0, 0.2f, 0}},
+      {sphere(0.12f), {0, 1.62f, 0}},
+      {box({0.2f, 0.25f, 0.12f}), {0, 1.25f, 0}},
+      {box({0.18f, 0.12f, 0.12f}), {0, 0.9f, 0}},
+      {capsule(0.06f, 0.35f), {-0.28f, 1.3f, 0}},
+      {capsule(0.06f, 0.35f), {0.28f, 1.3f, 0}},
+      {capsule(0.05f, 0.3f), {-0.3f, 1.0f, 0.1f}},
+      {capsule(0.05f, 0.3f), {0.3f, 1.0f, 0.1f}},
+      {capsule(0.08f, 0.45f), {-0.1f, 0.6f, 0}},
+      {capsule(0.08f, 0.45f), {0.1f, 0.6f, 0}},
+      {box({0.18f, 0.2f, 0.08f}), {0, 0.2f, 0}},
   };
 }
 
@@ -134,6 +139,18 @@ void BM_PhysicsRaycast(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhysicsRaycast);
+
+// A grenade blast of 5 m at a soldier's feet.
+void BM_PhysicsOverlapSphere(benchmark::State& state) {
+  Level level;
+  buildLevel(level);
+  size_t i = 0;
+  for (auto _ : state) {
+    const Soldier& s = level.soldiers[i++ % level.soldiers.size()];
+    benchmark::DoNotOptimize(level.world.overlapSphere(s.feet, 5.0f));
+  }
+}
+BENCHMARK(BM_PhysicsOverlapSphere);
 
 void BM_PhysicsStep(benchmark::State& state) {
   Level level;

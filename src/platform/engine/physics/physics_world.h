@@ -103,8 +103,9 @@ class PhysicsWorld {
   void remove(BodyId id);
   bool contains(BodyId id) const;
 
-  // Teleports the body; static and kinematic bodies are seen there by queries at once.
-  // A dynamic body keeps its velocity.
+  // Teleports the body; queries see it there at once. A dynamic body keeps its velocity; a
+  // kinematic one gains none from the jump, so it pushes dynamic bodies aside by separating
+  // the overlap in the next step rather than by momentum.
   void setPose(BodyId id, glm::vec3 position, glm::quat rotation);
   void setScale(BodyId id, glm::vec3 scale);
   std::pair<glm::vec3, glm::quat> pose(BodyId id) const;  // as of now, never a step behind
@@ -140,6 +141,8 @@ class PhysicsWorld {
   void step(float dt);
   // Touches that began in the last step: once per pair when it starts (trigger overlaps
   // included), nothing while it lasts, again after the pair has separated and met anew.
+  // The list is left alone until the next step, so bodies may be added or removed while
+  // going through it.
   const std::vector<Contact>& newContacts() const;
 
  private:
