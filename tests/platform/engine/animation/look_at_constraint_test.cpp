@@ -30,6 +30,8 @@ struct LookAtConstraintTest : ::testing::Test {
   GameObject& b = w.createObject("B");
 
   void SetUp() override {
+    // Off the origin, so that a wrongly scaled average points elsewhere.
+    aid.transform().setPosition({2, -1, -5});
     a.transform().setPosition({10, 0, 0});
     b.transform().setPosition({0, 4, 10});
   }
