@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "platform/engine/core/world.h"
+#include "platform/engine/input/input_service.h"
 #include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/reflect/reflect.h"
 #include "platform/fpskit/fps_input.h"
 #include "platform/fpskit/kit_rig.h"
-#include "platform/fpskit/kit_widgets.h"
 #include "platform/fpskit/player_controller.h"
 
 namespace ft {
@@ -29,11 +29,12 @@ void FpsMovement::start() {
 }
 
 void FpsMovement::update() {
+  const auto& input_ = world().service<InputService>();
   const auto* input = getComponent<FpsInput>();
   const auto* pc = getComponent<PlayerController>();
   bool alive = !(pc && pc->dead);
-  float ax = kit::inputAxis(world(), "Horizontal") + (input ? input->moveX : 0.0f);
-  float ay = kit::inputAxis(world(), "Vertical") + (input ? input->moveY : 0.0f);
+  float ax = input_.axis("Horizontal") + (input ? input->moveX : 0.0f);
+  float ay = input_.axis("Vertical") + (input ? input->moveY : 0.0f);
   inputX = alive ? std::clamp(ax, -1.0f, 1.0f) : 0.0f;
   inputY = alive ? std::clamp(ay, -1.0f, 1.0f) : 0.0f;
   canRun = grounded && inputY > 0.0f && !holdingObject;

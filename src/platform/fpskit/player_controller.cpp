@@ -9,13 +9,7 @@
 #include "platform/fpskit/game_hooks.h"
 #include "platform/fpskit/inventory.h"
 #include "platform/fpskit/kit_rig.h"
-#include "platform/fpskit/kit_widgets.h"
 #include "platform/fpskit/weapon_behavior.h"
-
-#ifdef FT_KIT_HAS_WIDGETS
-#include "platform/engine/ui/image.h"
-#include "platform/engine/ui/text.h"
-#endif
 
 namespace ft {
 
@@ -87,7 +81,7 @@ void PlayerController::showCover() {
   GameObject* c = cover.get();
   if (!c) return;
   c->setActive(coverShown);
-  kit::setAlpha(kit::imageOn(c), fadeAlpha);
+  if (auto* image = c->getComponentInChildren<Image>(true)) image->color.a = fadeAlpha;
 }
 
 void PlayerController::showAmmo() {
@@ -99,8 +93,9 @@ void PlayerController::showAmmo() {
     else if (w->bulletsPerMag > 0)
       text = std::to_string(w->bulletsToReload) + "/" + std::to_string(w->ammo);
   }
-  kit::setText(kit::textOn(ammoDisplay.get()), text);
-  kit::setText(kit::textOn(ammoDisplayShadow.get()), text);
+  for (GameObject* display : {ammoDisplay.get(), ammoDisplayShadow.get()})
+    if (auto* label = display ? display->getComponentInChildren<Text>(true) : nullptr)
+      label->text = text;
 }
 
 namespace {
@@ -117,10 +112,8 @@ const auto reflection =
         .field("fadeAlpha", &PlayerController::fadeAlpha)
         .field("coverShown", &PlayerController::coverShown)
         .field("cover", &PlayerController::cover)
-#ifdef FT_KIT_HAS_WIDGETS
         .field("crosshair", &PlayerController::crosshair)
         .field("enemyHitText", &PlayerController::enemyHitText)
-#endif
         .op("applyDamage",
             static_cast<void (PlayerController::*)(float)>(&PlayerController::applyDamage))
         .op("healFull", &PlayerController::healFull);

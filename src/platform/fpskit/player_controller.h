@@ -7,13 +7,13 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/damageable.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace ft {
 
 class FpsCamera;
-class Image;
 class Inventory;
-class Text;
 class WeaponBehavior;
 
 class PlayerController : public Component, public Damageable {

@@ -11,15 +11,7 @@
 #include "platform/fpskit/inventory.h"
 #include "platform/fpskit/iron_sights.h"
 #include "platform/fpskit/kit_rig.h"
-#include "platform/fpskit/kit_widgets.h"
 #include "platform/fpskit/player_controller.h"
-
-#ifdef FT_KIT_HAS_WIDGETS
-#include "platform/engine/animation/animator.h"
-#include "platform/engine/camera/light.h"
-#include "platform/engine/ui/image.h"
-#include "platform/engine/ui/text.h"
-#endif
 
 namespace ft {
 
@@ -79,8 +71,8 @@ void WeaponBehavior::initialize() {
   wasRunning_ = mv && mv->sprintActive;
   if (GameObject* flash = muzzleFlash.get()) flash->setActive(false);
   if (useLight) {
-    kit::setLightOn(kit::resolve(spot), true);
-    kit::setLightOn(kit::resolve(point), true);
+    if (Light* light = spot.get()) light->setEnabled(true);
+    if (Light* light = point.get()) light->setEnabled(true);
     if (GameObject* cone = lightConeMesh.get()) cone->setActive(true);
   }
 }
@@ -139,7 +131,7 @@ Routine WeaponBehavior::reloadRoutine() {
   reloading_ = true;
   shooting = false;
   if (IronSights* is = ironSights()) is->reloading = true;
-  kit::setTrigger(kit::resolve(weaponAnimator), "Reload");
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Reload");
   if (auto& hooks = world().service<FpsGameHooks>(); hooks.reloadStarted) hooks.reloadStarted();
   co_await waitSeconds(reloadTime);
   int n = std::clamp(bulletsPerMag - bulletsToReload, 0, std::max(ammo, 0));
@@ -165,10 +157,8 @@ const auto reflection = ft::reflect<WeaponBehavior>("WeaponBehavior")
                             .field("bulletsReloaded", &WeaponBehavior::bulletsReloaded)
                             .field("useLight", &WeaponBehavior::useLight)
                             .field("lightConeMesh", &WeaponBehavior::lightConeMesh)
-#ifdef FT_KIT_HAS_WIDGETS
                             .field("spot", &WeaponBehavior::spot)
                             .field("point", &WeaponBehavior::point)
-#endif
                             .field("verticalWeapon", &WeaponBehavior::verticalWeapon)
                             .field("offhandThrow", &WeaponBehavior::offhandThrow)
                             .field("sprintAnim", &WeaponBehavior::sprintAnim)
@@ -178,10 +168,8 @@ const auto reflection = ft::reflect<WeaponBehavior>("WeaponBehavior")
                             .field("muzzleFlash", &WeaponBehavior::muzzleFlash)
                             .field("weaponDropObj", &WeaponBehavior::weaponDropObj)
                             .field("gunDetails", &WeaponBehavior::gunDetails)
-#ifdef FT_KIT_HAS_WIDGETS
                             .field("weaponAnimator", &WeaponBehavior::weaponAnimator)
                             .field("cameraAnimator", &WeaponBehavior::cameraAnimator)
-#endif
                             .field("damage", &WeaponBehavior::damage)
                             .field("fireRate", &WeaponBehavior::fireRate)
                             .field("range", &WeaponBehavior::range)
@@ -195,10 +183,8 @@ const auto reflection = ft::reflect<WeaponBehavior>("WeaponBehavior")
                             .field("grenade", &WeaponBehavior::grenade)
                             .field("grenadeTemplate", &WeaponBehavior::grenadeTemplate)
                             .field("throwForce", &WeaponBehavior::throwForce)
-#ifdef FT_KIT_HAS_WIDGETS
                             .field("crosshair", &WeaponBehavior::crosshair)
                             .field("enemyHitText", &WeaponBehavior::enemyHitText)
-#endif
                             .field("aimRestTime", &WeaponBehavior::aimRestTime)
                             .field("enemyHitReadout", &WeaponBehavior::enemyHitReadout)
                             .field("crosshairRed", &WeaponBehavior::crosshairRed)

@@ -9,22 +9,22 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/animation/animator.h"
+#include "platform/engine/camera/light.h"
 #include "platform/engine/core/component.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/reflect/assets.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/text.h"
 
 namespace ft {
 
-class Animator;
 class FpsCamera;
 class FpsInput;
 class FpsMovement;
-class Image;
 class Inventory;
 class IronSights;
-class Light;
 class PlayerController;
-class Text;
 
 class WeaponBehavior : public Component {
  public:

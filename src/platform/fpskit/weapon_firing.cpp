@@ -14,7 +14,6 @@
 #include "platform/fpskit/game_hooks.h"
 #include "platform/fpskit/inventory.h"
 #include "platform/fpskit/kit_rig.h"
-#include "platform/fpskit/kit_widgets.h"
 #include "platform/fpskit/player_controller.h"
 #include "platform/fpskit/weapon_behavior.h"
 #include "platform/npcai/ai_health.h"
@@ -98,7 +97,7 @@ void WeaponBehavior::shoot() {
     flash->setActive(true);
     muzzleOffAt_ = now + muzzleFlashTime;
   }
-  kit::setTrigger(kit::resolve(weaponAnimator), "Fire");
+  if (Animator* a = weaponAnimator.get()) a->setTrigger("Fire");
 
   auto ray = aimRay();
   if (!ray) return;
@@ -182,12 +181,12 @@ void WeaponBehavior::aimReadout() {
 
 void WeaponBehavior::showReadout() {
   const PlayerController* pc = controller();
-  Image* image = kit::resolve(crosshair);
-  if (!image && pc) image = kit::resolve(pc->crosshair);
-  Text* text = kit::resolve(enemyHitText);
-  if (!text && pc) text = kit::resolve(pc->enemyHitText);
-  kit::setColor(image, crosshairRed ? kCrosshairRed : kCrosshairWhite);
-  kit::setText(text, enemyHitReadout);
+  Image* image = crosshair.get();
+  if (!image && pc) image = pc->crosshair.get();
+  Text* text = enemyHitText.get();
+  if (!text && pc) text = pc->enemyHitText.get();
+  if (image) image->color = crosshairRed ? kCrosshairRed : kCrosshairWhite;
+  if (text) text->text = enemyHitReadout;
 }
 
 }  // namespace ft
