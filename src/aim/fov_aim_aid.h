@@ -8,6 +8,7 @@
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/handle.h"
+#include "platform/engine/reflect/reflect.h"
 
 namespace game {
 
@@ -29,6 +30,24 @@ class FovAimAid : public ft::Component {
 
   bool armOnTargetLeft() const { return canShootLeft; }
   bool armOnTargetRight() const { return canShootRight; }
+
+  // Registers the fields and operations both aid classes share, in their declared order.
+  template <class C>
+  static ft::TypeBuilder<C>& describe(ft::TypeBuilder<C>& b) {
+    return b.field("enemy", &C::enemy)
+        .field("fovStartPoint", &C::fovStartPoint)
+        .field("lookSpeed", &C::lookSpeed)
+        .field("maxAngle", &C::maxAngle)
+        .field("maxAngleReset", &C::maxAngleReset)
+        .field("canLean", &C::canLean)
+        .field("leftArm", &C::leftArm)
+        .field("rightArm", &C::rightArm)
+        .staticField("canShoot", &C::canShoot)
+        .field("canShootLeft", &FovAimAid::canShootLeft)
+        .field("canShootRight", &FovAimAid::canShootRight)
+        .op("EnemyInFieldOfView", &C::EnemyInFieldOfView)
+        .op("EnemyInFieldOfViewNoResetPoint", &C::EnemyInFieldOfViewNoResetPoint);
+  }
 
  protected:
   FovAimAid(float fixedHeight, bool& classCanShoot)
