@@ -99,6 +99,7 @@ GameObject& makePickup(World& world, const std::string& tag) {
   pickup.addComponent<AudioSource>();
   auto* box = pickup.addComponent<BoxCollider>();
   box->isTrigger = true;
+  box->refresh();
   return pickup;
 }
 

@@ -13,7 +13,7 @@ namespace ft::app {
 int playCommand(const CommonOptions& common, const PlayOptions& options) {
   std::shared_ptr<const Content> content;
   std::unique_ptr<Preferences> prefs;
-  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath() : options.prefsPath;
+  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath() : std::filesystem::path(options.prefsPath);
   try {
     content = Content::loadAndValidate(common.contentDir);
     prefs = Preferences::open(file);
