@@ -75,8 +75,11 @@ TEST_F(Calendar, AClockTurnedBackClaimsNothingUntilTheLastClaimDayHasPassed) {
 TEST_F(Calendar, KeepsOnlyItsOwnKeysAndSurvivesStrangeStoredValues) {
   world.prefs().setInt("HighScore", 40);
   calendar.claim();
-  for (const auto& e : world.prefs().entries())
-    if (e.key != "HighScore") EXPECT_EQ(e.key.rfind("DailyReward.", 0), 0u) << e.key;
+  for (const auto& e : world.prefs().entries()) {
+    if (e.key != "HighScore") {
+      EXPECT_EQ(e.key.rfind("DailyReward.", 0), 0u) << e.key;
+    }
+  }
   EXPECT_EQ(world.prefs().getInt("HighScore"), 40);
 
   advanceDays(1);
