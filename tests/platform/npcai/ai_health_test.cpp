@@ -83,13 +83,13 @@ TEST_F(KillRoutine, RunsOnceAndTellsTheSpawnerOnceWhateverHitsFollow) {
   soldier.body->applyDamage(10.0f);
   soldier.head->applyDamage(10.0f, {0, 0, 5});
   soldier.health->damage(10.0f);
+  EXPECT_FALSE(soldier.health->waveSpawner);
   world.step(kFrame);
   EXPECT_EQ(count("waveAgentDied:Spawner"), 1);
   EXPECT_EQ(count("countKill"), 1);
   EXPECT_EQ(count("playKillSound"), 1);
   EXPECT_EQ(count("headHit"), 0) << "a dead soldier's head takes no more hits";
-  EXPECT_EQ(listener->count, 1);
-  EXPECT_FALSE(soldier.health->waveSpawner);
+  EXPECT_EQ(count("OnAIDeath"), 1);
 }
 
 TEST_F(KillRoutine, ASoldierWithoutASpawnerDiesWithoutTellingOne) {
