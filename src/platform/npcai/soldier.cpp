@@ -103,9 +103,14 @@ std::vector<GameObject*> Soldier::candidates() const {
   std::vector<GameObject*> out;
   const Team other = team == Team::Enemy ? Team::Friendly : Team::Enemy;
   for (Soldier* s : living(world(), other)) out.push_back(&s->gameObject());
-  if (team == Team::Enemy)
+  if (team == Team::Enemy) {
+    bool player = false;
     for (GameObject* p : world().findGameObjectsWithTag("Player"))
-      if (damageableOf(*p)) out.push_back(p);
+      if (damageableOf(*p)) out.push_back(p), player = true;
+    // A player template whose tag sits on another object of it: the player object by name.
+    if (!player)
+      if (GameObject* p = world().find("FPS Player"); p && damageableOf(*p)) out.push_back(p);
+  }
   return out;
 }
 
@@ -246,7 +251,8 @@ bool Soldier::faceTowards(glm::vec3 point, float dt) {
 void Soldier::approach(const GameObject& object) {
   NavMeshAgent* agent = agent_.get();
   if (!agent || !agent->isActiveAndEnabled()) return;
-  if (moving_ && repathTimer_ > 0.0f) return;
+  // A path that could not be found is not asked for again before the interval either.
+  if ((moving_ || pathFailed_) && repathTimer_ > 0.0f) return;
   repathTimer_ = kRepathInterval;
 
   const glm::vec3 there = object.transform().position();
@@ -265,6 +271,7 @@ void Soldier::approach(const GameObject& object) {
   agent->speed = moveSpeed;
   agent->isStopped = false;
   moving_ = agent->setDestination(goal);
+  pathFailed_ = !moving_;
   goal_ = goal;
 }
 

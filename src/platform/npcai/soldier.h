@@ -1,12 +1,23 @@
 #pragma once
 // A soldier's brain, on the soldier's root beside its AiHealth and NavMeshAgent, run in frame
-// steps. It picks a target (enemies go for the player, the object tagged "Player" that takes
-// damage, and for friendly soldiers; friendly soldiers go for enemies), walks to a firing
-// position on the navigation mesh, and when the target is in range and in sight (a physics
-// ray from the muzzle) turns to it and shoots at its rate of fire; a shot hits with the chance
-// `accuracy` and deals shotDamage through the target's plain damage path (a soldier's body hit
-// box, the player's Damageable), so the player can lose. Without a target in sight range it
-// hunts the nearest one, unless it follows a squad captain (SquadFollower).
+// steps. Enemies fight the player (the object tagged "Player" that takes damage, else the
+// object named "FPS Player") and friendly soldiers; friendly soldiers fight enemies. It picks
+// the nearest foe in sight range (one in sight before one behind cover), walks toward a firing
+// position on the navigation mesh, and once the foe is in firing range and in sight (a physics
+// ray from the muzzle) turns to it and shoots at its rate of fire: a shot hits with the chance
+// `accuracy` and deals shotDamage through the plain damage path of the foe's body hit box or
+// of the player's Damageable, so the player can lose. With no foe in sight range it hunts the
+// nearest one, unless it follows a living squad captain (SquadFollower).
+//
+// A soldier template (root = the AI object, position at its feet):
+//   root        tag "Enemy" (enemies), layer Enemy; Soldier, AiHealth {ragdoll: "Ragdoll"},
+//               NavMeshAgent; optionally SquadCaptain or SquadFollower, the game's markers
+//   ├ Body      tag "HitBox"; a capsule or sphere collider (never a box: static boxes become
+//   │           navigation geometry), HitBox
+//   ├ Head      tag "HitBox"; a sphere collider, HitBox {isHead: true}
+//   ├ Muzzle    an empty object in front of the chest, outside the hit boxes (Soldier.muzzle)
+//   └ Ragdoll   inactive; layer Ragdoll; the body left at death (collider, Rigidbody) and the
+//               game's item dropper, switched off until the kill routine turns it on
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -76,6 +87,7 @@ class Soldier : public Component {
   float repathTimer_ = 0.0f;
   glm::vec3 goal_{0.0f};
   bool moving_ = false;
+  bool pathFailed_ = false;
 };
 
 }  // namespace ft

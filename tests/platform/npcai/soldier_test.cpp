@@ -149,4 +149,22 @@ TEST(Soldier, TheSightRayPassesTheShootersOwnHitBoxes) {
   EXPECT_TRUE(enemy.canSee(blocker.gameObject()));
 }
 
+TEST(Soldier, AnUntaggedPlayerIsFoundByItsObjectName) {
+  Arena arena("NpcOpenField");
+  ft::GameObject& player = arena.addPlayer({0, 0, 0});
+  player.setTag("Untagged");
+  ft::Soldier& enemy = arena.spawn("EnemySoldier", {0, 0, 10}, 180);
+  arena.run(1.0f);
+  EXPECT_EQ(enemy.target.get(), &player);
+
+  Arena other("NpcOpenField");
+  ft::GameObject& bystander = other.addPlayer({0, 0, 0});
+  bystander.setTag("Untagged");
+  bystander.setName("Bystander");
+  ft::Soldier& calm = other.spawn("EnemySoldier", {0, 0, 10}, 180);
+  other.run(1.0f);
+  EXPECT_FALSE(calm.target) << "neither tagged nor named: not the player";
+  EXPECT_EQ(other.player->hits, 0);
+}
+
 }  // namespace
