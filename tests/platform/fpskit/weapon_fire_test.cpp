@@ -150,6 +150,26 @@ TEST(WeaponFire, TheMuzzleFlashShowsBriefly) {
   EXPECT_FALSE(flash.activeSelf());
 }
 
+TEST(WeaponSprint, StartingAndStoppingARunMarksASprintSwitch) {
+  Rig rig;
+  auto* move = rig.player->addComponent<ft::FpsMovement>();
+  move->setEnabled(false);  // flags as the test sets them
+  rig.frames(2);
+  EXPECT_EQ(rig.inventory->sprintSwitchTime, -1.0);
+  move->sprintActive = true;
+  rig.frames(1);
+  double started = rig.world.time().time;
+  EXPECT_EQ(rig.inventory->sprintSwitchTime, started);
+  EXPECT_TRUE(rig.gun->sprint);
+  EXPECT_TRUE(rig.gun->sprintAnim);
+  rig.frames(5);
+  EXPECT_EQ(rig.inventory->sprintSwitchTime, started) << "marked on the change only";
+  move->sprintActive = false;
+  rig.frames(1);
+  EXPECT_EQ(rig.inventory->sprintSwitchTime, rig.world.time().time);
+  EXPECT_FALSE(rig.gun->sprintAnim);
+}
+
 class Reload : public ::testing::Test {
  protected:
   void SetUp() override {

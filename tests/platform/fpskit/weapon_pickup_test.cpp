@@ -94,5 +94,31 @@ TEST_F(Pickup, APhysicsContactWithThePlayerPicksItUp) {
   EXPECT_TRUE(shotgun->haveWeapon);
 }
 
+TEST(SolidPickup, ADroppedWeaponWithASolidBodyIsPickedUpWhenThePlayerWalksIntoIt) {
+  Rig rig;
+  auto* body = rig.player->addComponent<ft::Rigidbody>();
+  body->setKinematic(true);
+  rig.box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  ft::GameObject& o = rig.world.createObject("Shotgun", rig.weapons);
+  o.setActive(false);
+  auto* shotgun = o.addComponent<ft::WeaponBehavior>();
+  rig.inventory->slots.resize(5);
+  rig.inventory->slots[4] = shotgun;
+
+  ft::GameObject& loose = rig.world.createObject("Shotgun (loose)");
+  loose.transform().setPosition({0.0f, 0.2f, 3.0f});
+  loose.addComponent<ft::WeaponPickup>()->slot = 4;
+  auto* c = loose.addComponent<ft::BoxCollider>();
+  c->size = {0.8f, 0.2f, 0.3f};
+  c->refresh();
+  loose.addComponent<ft::Rigidbody>();
+  rig.frames(90);  // armed, and lying on the ground
+  ASSERT_FALSE(shotgun->haveWeapon);
+  rig.player->transform().setPosition({0.0f, 0.9f, 3.0f});
+  rig.frames(3);
+  EXPECT_TRUE(shotgun->haveWeapon);
+  EXPECT_EQ(rig.inventory->selected, 4);
+}
+
 }  // namespace
 }  // namespace fpskit_test
