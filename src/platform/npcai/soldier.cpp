@@ -187,6 +187,11 @@ void Soldier::update() {
   }
 }
 
+void Soldier::onEnable() {
+  // Switched back on after its health was used up: it dies now.
+  if (auto* health = getComponent<AiHealth>()) health->dieIfDue();
+}
+
 void Soldier::onDisable() {
   stopMoving();
   targetInSight = false;

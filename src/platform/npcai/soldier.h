@@ -63,6 +63,7 @@ class Soldier : public Component {
  protected:
   void start() override;
   void update() override;
+  void onEnable() override;
   void onDisable() override;
 
  private:
