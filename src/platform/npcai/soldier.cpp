@@ -277,7 +277,6 @@ void Soldier::approach(const GameObject& object) {
   agent->isStopped = false;
   moving_ = agent->setDestination(goal);
   pathFailed_ = !moving_;
-  goal_ = goal;
 }
 
 void Soldier::hunt() {

@@ -86,7 +86,6 @@ class Soldier : public Component {
   float retargetTimer_ = 0.0f;
   float sightTimer_ = 0.0f;
   float repathTimer_ = 0.0f;
-  glm::vec3 goal_{0.0f};
   bool moving_ = false;
   bool pathFailed_ = false;
 };
