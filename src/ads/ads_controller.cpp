@@ -53,6 +53,7 @@ const bool AdsController::reflected_ = [] {
       .op("HideBannerNative", &C::HideBannerNative)
       .op("RequestInterstitial", &C::RequestInterstitial)
       .op("RequestRewardBasedVideo", &C::RequestRewardBasedVideo)
+      .op("request", &C::request)
       .op("ShowInterstitial", &C::ShowInterstitial)
       .op("ShowInterstitialTolvi", &C::ShowInterstitialTolvi)
       .op("VantaAds", &C::VantaAds)
