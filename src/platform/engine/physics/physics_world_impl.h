@@ -1,0 +1,98 @@
+// Private state of PhysicsWorld, shared by its source files (bodies, queries); the only header
+// of the engine that names Bullet. Nothing outside physics/ includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/physics/physics_world.h"
+#include "platform/engine/physics/shape_queries.h"
+
+namespace ft {
+
+struct PhysicsBody {
+  BodyId id = kNoBody;
+  uint64_t user = 0;
+  ShapeDesc shapeDesc;
+  glm::vec3 scale{1.0f};
+  shapes::ScaledShape shape;
+  BodyKind kind = BodyKind::Static;
+  float mass = 1.0f;
+  bool trigger = false;
+  bool useGravity = true;
+  bool enabled = true;
+  bool inWorld = false;
+  int layer = layers::kDefault;
+  // Kinematic bodies: the padded box last given to the broadphase, kept while the body
+  // stays inside it.
+  bool boundsValid = false;
+  glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  std::unique_ptr<btCollisionShape> collisionShape;
+  std::unique_ptr<btRigidBody> rigid;  // always exists; in the Bullet world only when enabled
+};
+
+inline PhysicsBody& bodyOf(const btCollisionObject* object) {
+  return *static_cast<PhysicsBody*>(object->getUserPointer());
+}
+
+inline btVector3 toBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+// Bullet refreshes the bounds of every active body each step; kinematic bodies only move
+// through setPose, which keeps theirs current, so the step leaves them alone.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void updateAabbs() override;
+};
+
+struct PhysicsWorld::Impl {
+  // Decides, once per new broadphase pair, whether the pair meets at all.
+  struct PairFilter final : btOverlapFilterCallback {
+    const Impl* impl = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+  };
+
+  Impl();
+  ~Impl();
+
+  PhysicsBody* find(BodyId id);
+  const PhysicsBody* find(BodyId id) const;
+  bool pairAllowed(const PhysicsBody& a, const PhysicsBody& b) const;
+  bool layerCollides(int a, int b) const { return (matrix[a] >> b) & 1u; }
+
+  void attach(PhysicsBody& body);
+  void detach(PhysicsBody& body);
+  void configure(PhysicsBody& body);
+  void rebuildShape(PhysicsBody& body);
+  void placeBody(PhysicsBody& body, glm::vec3 position, glm::quat rotation);
+  void refreshBounds(PhysicsBody& body);
+  void wakeTouching(const PhysicsBody& body);
+  void wakeOverlapping(const PhysicsBody& body);
+  void refilterAll();
+  void collectContacts();
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  PairFilter filter;
+
+  std::array<uint32_t, layers::kCount> matrix;
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::unordered_map<BodyId, std::unique_ptr<PhysicsBody>> bodies;
+  BodyId nextId = 1;
+
+  std::vector<Contact> contacts;
+  std::vector<uint64_t> touching;  // sorted pair keys touching after the last step
+  std::vector<uint64_t> scratchKeys;
+  std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // scratch of raycast()
+};
+
+}  // namespace ft
