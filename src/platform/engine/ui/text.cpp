@@ -1,0 +1,11 @@
+#include "platform/engine/ui/text.h"
+
+#include "platform/engine/reflect/reflect.h"
+
+namespace ft {
+
+namespace {
+const auto reflection = reflect<Text>("Text").field("text", &Text::text);
+}  // namespace
+
+}  // namespace ft
