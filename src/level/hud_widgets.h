@@ -18,9 +18,9 @@ inline void setText(const ft::Handle<ft::Text>& t, std::string value) {
 inline std::string textOf(const ft::Handle<ft::Text>& t) { return t ? t->text : std::string(); }
 
 inline void setFill(const ft::Handle<ft::Image>& i, float fill) {
-  if (i) i->fillAmount = fill;
+  if (i) i->setFillAmount(fill);
 }
-inline float fillOf(const ft::Handle<ft::Image>& i) { return i ? i->fillAmount : 0.0f; }
+inline float fillOf(const ft::Handle<ft::Image>& i) { return i ? i->fillAmount() : 0.0f; }
 
 // The picture of a button object (an object with an image).
 inline void setPicture(const ft::Handle<ft::GameObject>& button, const ft::Sprite& sprite) {
