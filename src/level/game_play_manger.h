@@ -123,7 +123,7 @@ class GamePlayManger : public ft::Component {
   void RemoveHaveWeaponsCollectedGuns();
 
   // Timer and count-up.
-  static std::string FormatTime(float time);
+  std::string FormatTime(float time);
   ft::Routine SetTime(ft::Handle<ft::Text> Count, float startValue, float endValue, float moveTime);
 
   // Medkits and grenades.
@@ -145,14 +145,12 @@ class GamePlayManger : public ft::Component {
   void awake() override;
   void start() override;
   void update() override;
-  void onDestroy() override;
 
  private:
-  void registerHooks();
   void levelTimer();
   ft::PlayerController* playerController() const;
-  void setButtonSprite(const ft::Handle<ft::GameObject>& button, const ft::Sprite& sprite);
-  void sendLevelEvent(const std::string& suffix);
+  // Sends and logs the level's analytics event with `suffix` ("C", "FT", "FH").
+  void sendLevelEvent(const char* suffix);
 };
 
 }  // namespace game
