@@ -56,6 +56,7 @@ class Component : public EngineObject {
  protected:
   friend class World;
   friend class GameObject;
+  friend class Physics;
 
   virtual void awake() {}
   virtual void onEnable() {}

@@ -2,6 +2,8 @@
 // A path-following agent: given a destination it walks its object along a path on the
 // scene's navigation mesh each frame, in game time.
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "platform/engine/core/component.h"
@@ -10,6 +12,7 @@ namespace ft {
 
 class NavMeshAgent : public Component {
  public:
+  NavMeshAgent();
   float speed = 3.5f;
   float stoppingDistance = 0.0f;
   bool autoBraking = true;

@@ -14,13 +14,16 @@ class Navigation : public WorldService {
  public:
   explicit Navigation(World& world);
   ~Navigation() override;
-  const NavMesh* mesh() const { return mesh_.get(); }
-  // Rebuilds from the static colliders of every loaded scene.
+  // The mesh of what is loaded now, rebuilt on first use after a scene load.
+  const NavMesh* mesh();
+  // Rebuilds from the solid static box colliders of the active objects.
   void rebuild();
+  void markDirty() { dirty_ = true; }
   void sceneLoaded(Scene& scene) override;
 
  private:
   std::unique_ptr<NavMesh> mesh_;
+  bool dirty_ = true;
 };
 
 }  // namespace ft

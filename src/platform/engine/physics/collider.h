@@ -11,7 +11,7 @@
 namespace ft {
 
 class Rigidbody;
-class PhysicsWorld;
+struct ShapeDesc;
 
 class Collider : public Component {
  public:
@@ -26,8 +26,7 @@ class Collider : public Component {
  protected:
   friend class Physics;
   friend class Rigidbody;
-  struct Shape;
-  virtual void describe(struct ShapeDesc& shape) const = 0;
+  virtual void describe(ShapeDesc& shape) const = 0;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
@@ -41,7 +40,7 @@ class BoxCollider : public Collider {
   glm::vec3 size{1.0f};
 
  protected:
-  void describe(struct ShapeDesc& shape) const override;
+  void describe(ShapeDesc& shape) const override;
 };
 
 class SphereCollider : public Collider {
@@ -49,7 +48,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
  protected:
-  void describe(struct ShapeDesc& shape) const override;
+  void describe(ShapeDesc& shape) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -58,7 +57,7 @@ class CapsuleCollider : public Collider {
   float height = 2.0f;  // total, along Y
 
  protected:
-  void describe(struct ShapeDesc& shape) const override;
+  void describe(ShapeDesc& shape) const override;
 };
 
 }  // namespace ft

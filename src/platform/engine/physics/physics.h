@@ -5,17 +5,19 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
 
+#include "platform/engine/core/handle.h"
 #include "platform/engine/core/world_service.h"
+#include "platform/engine/physics/physics_world.h"
 
 namespace ft {
 
 class Collider;
 class GameObject;
-class PhysicsWorld;
 
 struct Collision {
   Collider* collider = nullptr;  // the other collider
@@ -34,18 +36,19 @@ struct RaycastHit {
   GameObject& root() const;
 };
 
+// The game's layers: the engine's fixed ones and those the content gives meaning.
 namespace layers {
-constexpr int Default = 0;
-constexpr int TransparentFX = 1;
-constexpr int IgnoreRaycast = 2;
-constexpr int Water = 4;
-constexpr int UI = 5;
+constexpr int Default = kDefault;
+constexpr int TransparentFX = kTransparentFX;
+constexpr int IgnoreRaycast = kIgnoreRaycast;
+constexpr int Water = kWater;
+constexpr int UI = kUI;
 constexpr int Player = 8;
 constexpr int Enemy = 9;
 constexpr int Ragdoll = 10;
 constexpr int Pickup = 11;
-constexpr uint32_t mask(int layer) { return 1u << layer; }
-constexpr uint32_t kDefaultRaycastLayers = ~mask(IgnoreRaycast);
+constexpr uint32_t mask(int layer) { return layerBit(layer); }
+constexpr uint32_t kDefaultRaycastLayers = ft::kDefaultRaycastLayers;
 }  // namespace layers
 
 class Physics : public WorldService {
@@ -57,12 +60,29 @@ class Physics : public WorldService {
                                     uint32_t layerMask = layers::kDefaultRaycastLayers) const;
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius,
                                        uint32_t layerMask = layers::kDefaultRaycastLayers) const;
-  PhysicsWorld& bodies();
+  PhysicsWorld& bodies() { return *world_; }
 
   void fixedStep(float dt) override;
+  // Delivers a trigger enter of `other` to the components of `receiver` as a contact would
+  // (test drivers and the scenario runner's pickups).
+  void sendTriggerEnter(GameObject& receiver, Collider& other);
+
+  // Collider bookkeeping.
+  uint32_t addBody(Collider& collider);
+  void removeBody(uint32_t body);
+  void markMoved(GameObject& object);
+  Collider* colliderOf(uint32_t body) const;
 
  private:
+  void syncMovedBodies() const;
+  void writeBackDynamicBodies();
+  void deliver(const Contact& contact);
+
   std::unique_ptr<PhysicsWorld> world_;
+  mutable std::vector<Handle<Collider>> moved_;
+  std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
+  std::unordered_map<uint32_t, Handle<Collider>> colliders_;
+  bool writingBack_ = false;
 };
 
 }  // namespace ft

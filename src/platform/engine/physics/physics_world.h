@@ -65,7 +65,7 @@ struct BodyDesc {
   uint64_t user = 0;      // handed back in hits and contacts
 };
 
-struct RaycastHit {
+struct BodyHit {
   BodyId body = kNoBody;
   uint64_t user = 0;
   glm::vec3 point{0.0f};
@@ -129,7 +129,7 @@ class PhysicsWorld {
   glm::vec3 gravity() const;
 
   // Nearest hit along the ray. A body the ray starts inside is not hit.
-  std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+  std::optional<BodyHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                     uint32_t layerMask = kDefaultRaycastLayers,
                                     bool hitTriggers = false) const;
   // Every body touching the sphere, ascending ids.

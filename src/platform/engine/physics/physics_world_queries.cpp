@@ -129,7 +129,7 @@ struct SphereCollector final : btBroadphaseAabbCallback {
 
 }  // namespace
 
-std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
+std::optional<BodyHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
                                                 float maxDistance, uint32_t layerMask,
                                                 bool hitTriggers) const {
   const float length = glm::length(direction);
@@ -142,7 +142,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 dire
   for (const btDbvt& tree : impl_->broadphase.m_sets) ray.walk(tree.m_root);
   if (!ray.body()) return std::nullopt;
 
-  RaycastHit hit;
+  BodyHit hit;
   hit.body = ray.body()->id;
   hit.user = ray.body()->user;
   hit.distance = ray.distance();

@@ -24,7 +24,10 @@ class Rigidbody : public Component {
   glm::vec3 velocity() const;
   void setVelocity(glm::vec3 v);
 
-  bool kinematic_ = false;  // the data-file value; use setKinematic at run time
+  bool kinematic_ = false;  // the data-file value ("isKinematic"); use setKinematic at run time
+
+ protected:
+  void onEnable() override;
 
  private:
   Collider* collider() const;

@@ -1,0 +1,78 @@
+#include <iostream>
+
+#include <fmt/format.h>
+
+#include "app/bot.h"
+#include "app/commands.h"
+#include "platform/engine/content/content.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/prefs/preferences.h"
+
+namespace ft::app {
+
+int playCommand(const CommonOptions& common, const PlayOptions& options) {
+  std::shared_ptr<const Content> content;
+  std::unique_ptr<Preferences> prefs;
+  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath() : std::filesystem::path(options.prefsPath);
+  try {
+    content = Content::loadAndValidate(common.contentDir);
+    prefs = Preferences::open(file);
+  } catch (const ContentError& e) {
+    std::cerr << "fireteam: " << e.what() << "\n";
+    return 1;
+  } catch (const PreferencesError& e) {
+    std::cerr << "fireteam: " << e.what() << "\n"
+              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
+              << " set-aside` keeps it under a new name so that the next run starts fresh.\n";
+    return 1;
+  }
+  std::cout << "fireteam: playing headless with the bot; preferences in " << file.string() << "\n";
+  constexpr float kDt = 1.0f / 60.0f;
+  World world(WorldOptions{content, std::move(prefs), options.seed});
+  world.log().setConsole(options.showLog);
+  Bot bot(world);
+  world.loadScene(0);
+  const double levelLimit = options.maxGameMinutes * 60.0;
+  double levelStart = 0, lastReport = 0;
+  bool wasInLevel = false;
+  int exitCode = 0;
+  for (;;) {
+    bot.think();
+    world.step(kDt);
+    if (bot.inLevel() && !wasInLevel) {
+      levelStart = lastReport = world.time().time;
+      std::cout << fmt::format("level {} started ({})\n", bot.report().levelsPlayed + 1,
+                               world.activeScene() ? world.activeScene()->name() : "?");
+    }
+    wasInLevel = bot.inLevel();
+    std::string result;
+    if (bot.takeLevelEnd(result)) {
+      std::cout << fmt::format("level {}: {} after {:.0f} s of game time; coins now {}\n", bot.report().levelsPlayed,
+                               result, world.time().time - levelStart, world.prefs().getInt("HighScore"));
+      if (bot.report().levelsPlayed >= options.levels) break;
+      // Let the result screen count up before leaving it.
+      for (int i = 0; i < 240; ++i) world.step(kDt);
+      bot.continueAfterResult(result == "completed");
+      continue;
+    }
+    if (bot.inLevel() && world.time().time - lastReport >= 15.0) {
+      lastReport = world.time().time;
+      std::cout << fmt::format("  {:.0f} s in the level\n", world.time().time - levelStart);
+    }
+    if (bot.inLevel() && world.time().time - levelStart > levelLimit) {
+      std::cout << "fireteam: gave up the level after " << options.maxGameMinutes << " minutes of game time\n";
+      exitCode = 1;
+      break;
+    }
+    if (!bot.inLevel() && world.time().unscaledTime > 120.0 && bot.report().levelsPlayed == 0) {
+      std::cout << "fireteam: no level started within 120 s\n";
+      exitCode = 1;
+      break;
+    }
+  }
+  std::cout << fmt::format("played {} level(s), won {}; coins {}\n", bot.report().levelsPlayed,
+                           bot.report().levelsWon, world.prefs().getInt("HighScore"));
+  return exitCode;
+}
+
+}  // namespace ft::app

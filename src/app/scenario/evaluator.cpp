@@ -1,0 +1,163 @@
+#include "app/scenario/evaluator.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/scenario/field_access.h"
+#include "platform/engine/core/world.h"
+
+namespace ft::scenario {
+
+namespace {
+
+constexpr double kFloatTolerance = 0.0001;
+
+// A text read as a number: the whole text must be one (after outer blanks).
+std::optional<Dyn> numberFromText(const std::string& s) {
+  size_t b = s.find_first_not_of(" \t");
+  size_t e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return std::nullopt;
+  std::string t = s.substr(b, e - b + 1);
+  int64_t i = 0;
+  auto [pi, eci] = std::from_chars(t.data(), t.data() + t.size(), i);
+  if (eci == std::errc() && pi == t.data() + t.size()) return Dyn::ofInt(i);
+  double d = 0;
+  auto [pd, ecd] = std::from_chars(t.data(), t.data() + t.size(), d);
+  if (ecd == std::errc() && pd == t.data() + t.size()) return Dyn::ofFloat(d);
+  return std::nullopt;
+}
+
+std::optional<Dyn> asNumber(const Dyn& d) {
+  if (d.kind == Dyn::Kind::Int || d.kind == Dyn::Kind::Float) return d;
+  if (d.kind == Dyn::Kind::Bool) return Dyn::ofInt(d.b ? 1 : 0);
+  if (d.kind == Dyn::Kind::String) return numberFromText(d.s);
+  return std::nullopt;
+}
+
+Evaluated arithmetic(Expr::Kind kind, const Dyn& a, const Dyn& b) {
+  auto x = asNumber(a), y = asNumber(b);
+  if (!x || !y) return {Dyn::none(), "arithmetic on " + show(x ? b : a) + ", which is not a number"};
+  if (x->kind == Dyn::Kind::Int && y->kind == Dyn::Kind::Int) {
+    switch (kind) {
+      case Expr::Kind::Add: return {Dyn::ofInt(x->i + y->i), {}};
+      case Expr::Kind::Subtract: return {Dyn::ofInt(x->i - y->i), {}};
+      default: return {Dyn::ofInt(x->i * y->i), {}};
+    }
+  }
+  double p = x->number(), q = y->number();
+  switch (kind) {
+    case Expr::Kind::Add: return {Dyn::ofFloat(p + q), {}};
+    case Expr::Kind::Subtract: return {Dyn::ofFloat(p - q), {}};
+    default: return {Dyn::ofFloat(p * q), {}};
+  }
+}
+
+}  // namespace
+
+Dyn fromLiteral(const Literal& literal) {
+  return std::visit(
+      [](const auto& v) -> Dyn {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::int64_t>) return Dyn::ofInt(v);
+        else if constexpr (std::is_same_v<T, double>) return Dyn::ofFloat(v);
+        else if constexpr (std::is_same_v<T, bool>) return Dyn::ofBool(v);
+        else return Dyn::ofString(v);
+      },
+      literal);
+}
+
+Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
+  switch (expr.kind) {
+    case Expr::Kind::Leaf:
+      return std::visit(
+          [&](const auto& leaf) -> Evaluated {
+            using T = std::decay_t<decltype(leaf)>;
+            if constexpr (std::is_same_v<T, Literal>) {
+              return {fromLiteral(leaf), {}};
+            } else if constexpr (std::is_same_v<T, PrefRef>) {
+              if (leaf.kind == PrefKind::Int) return {Dyn::ofInt(world.prefs().getInt(leaf.key)), {}};
+              return {Dyn::ofFloat(world.prefs().getFloat(leaf.key)), {}};
+            } else if constexpr (std::is_same_v<T, VariableRef>) {
+              auto it = vars.find(leaf.name);
+              if (it == vars.end()) return {Dyn::none(), "$" + leaf.name + " is not set"};
+              return {it->second, {}};
+            } else {
+              Resolved r = readPath(world, leaf);
+              return {r.value, r.error};
+            }
+          },
+          expr.leaf);
+    case Expr::Kind::Negate: {
+      Evaluated a = evaluate(world, expr.operands[0], vars);
+      if (!a.error.empty()) return a;
+      return arithmetic(Expr::Kind::Multiply, a.value, Dyn::ofInt(-1));
+    }
+    default: {
+      Evaluated a = evaluate(world, expr.operands[0], vars);
+      if (!a.error.empty()) return a;
+      Evaluated b = evaluate(world, expr.operands[1], vars);
+      if (!b.error.empty()) return b;
+      return arithmetic(expr.kind, a.value, b.value);
+    }
+  }
+}
+
+bool compare(const Dyn& actual, CompareOp op, const Dyn& expected) {
+  auto ordered = [op](auto a, auto b) {
+    switch (op) {
+      case CompareOp::Equal: return a == b;
+      case CompareOp::NotEqual: return a != b;
+      case CompareOp::Less: return a < b;
+      case CompareOp::LessEqual: return a <= b;
+      case CompareOp::Greater: return a > b;
+      case CompareOp::GreaterEqual: return a >= b;
+    }
+    return false;
+  };
+  const bool actualText = actual.kind == Dyn::Kind::String, expectedText = expected.kind == Dyn::Kind::String;
+  if (actualText && expectedText) return ordered(actual.s, expected.s);
+  if (actual.kind == Dyn::Kind::Bool && expected.kind == Dyn::Kind::Bool) return ordered(actual.b, expected.b);
+  if (actual.kind == Dyn::Kind::Object || expected.kind == Dyn::Kind::Object ||
+      actual.kind == Dyn::Kind::Component || expected.kind == Dyn::Kind::Component ||
+      actual.kind == Dyn::Kind::None || expected.kind == Dyn::Kind::None) {
+    auto identity = [](const Dyn& d) -> const void* {
+      return d.kind == Dyn::Kind::Object ? static_cast<const void*>(d.object)
+                                         : d.kind == Dyn::Kind::Component ? static_cast<const void*>(d.component)
+                                                                          : nullptr;
+    };
+    if (op == CompareOp::Equal) return identity(actual) == identity(expected);
+    if (op == CompareOp::NotEqual) return identity(actual) != identity(expected);
+    return false;
+  }
+  auto a = asNumber(actual), b = asNumber(expected);
+  if (!a || !b) return op == CompareOp::NotEqual;  // a text that is no number equals no number
+  if (a->kind == Dyn::Kind::Float || b->kind == Dyn::Kind::Float) {
+    double x = a->number(), y = b->number();
+    bool near = std::fabs(x - y) <= kFloatTolerance;
+    switch (op) {
+      case CompareOp::Equal: return near;
+      case CompareOp::NotEqual: return !near;
+      case CompareOp::Less: return x < y && !near;
+      case CompareOp::LessEqual: return x < y || near;
+      case CompareOp::Greater: return x > y && !near;
+      case CompareOp::GreaterEqual: return x > y || near;
+    }
+  }
+  return ordered(a->i, b->i);
+}
+
+std::string show(const Dyn& value) {
+  switch (value.kind) {
+    case Dyn::Kind::String: {
+      std::string s = "\"";
+      for (char c : value.s) s += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+      return s + "\"";
+    }
+    case Dyn::Kind::Float: return fmt::format("{:g}", value.f);
+    default: return value.describe();
+  }
+}
+
+}  // namespace ft::scenario

@@ -1,0 +1,368 @@
+#include "app/scenario/runner.h"
+
+#include <cmath>
+
+#include "app/game_control.h"
+#include "app/scenario/evaluator.h"
+#include "app/scenario/field_access.h"
+#include "app/scenario/parse_error.h"
+#include "app/scenario/parser.h"
+#include "platform/engine/content/content.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/reflect/type_info.h"
+
+namespace ft::scenario {
+
+namespace {
+
+constexpr double kWinLevelGameSeconds = 600.0;
+
+// Why a check did not hold: the value seen, or an error that made it impossible to check.
+struct Check {
+  bool holds = false;
+  std::string got;  // shown after "got"
+};
+
+std::string clauseText(const std::string& source, const char* keyword) {
+  // "expect field X = 1" -> "field X = 1"; "until field X = 1 within 5" -> "field X = 1"
+  std::string s = source;
+  if (s.rfind(keyword, 0) == 0) s = s.substr(std::string(keyword).size());
+  size_t b = s.find_first_not_of(" \t");
+  s = b == std::string::npos ? "" : s.substr(b);
+  if (std::string(keyword) == "until") {
+    size_t w = s.rfind(" within ");
+    if (w != std::string::npos) s = s.substr(0, w);
+  }
+  return s;
+}
+
+class Execution {
+ public:
+  Execution(const Script& script, std::shared_ptr<const Content> content, std::ostream* echo)
+      : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), echo_(echo) {
+    control::applyScenarioPlatform(world_);
+  }
+
+  FileResult run() {
+    for (const Command& cmd : script_.commands) {
+      cmd_ = &cmd;
+      if (!execute(cmd.instruction)) break;
+    }
+    flushEcho();
+    result_.passed = result_.lines.empty();
+    return result_;
+  }
+
+ private:
+  void fail(const std::string& message) {
+    result_.lines.push_back(script_.path + ":" + std::to_string(cmd_->line) + ": " + message);
+  }
+
+  void stepFrame() {
+    world_.step(static_cast<float>(dt_));
+    flushEcho();
+  }
+
+  void flushEcho() {
+    if (!echo_) return;
+    const auto& lines = world_.log().lines();
+    for (; echoed_ < lines.size(); ++echoed_)
+      *echo_ << (lines[echoed_].level == Log::Level::Error ? "[error] " : "[info] ") << lines[echoed_].text << "\n";
+    if (echoed_ > lines.size()) echoed_ = lines.size();
+  }
+
+  bool value(const Expr& e, Dyn& out) {
+    Evaluated v = evaluate(world_, e, vars_);
+    if (!v.error.empty()) {
+      fail(v.error);
+      return false;
+    }
+    out = v.value;
+    return true;
+  }
+
+  bool number(const Expr& e, double& out) {
+    Dyn d;
+    if (!value(e, d)) return false;
+    if (!d.isNumber()) {
+      fail("expected a number, got " + show(d));
+      return false;
+    }
+    out = d.number();
+    return true;
+  }
+
+  // Returns false to stop the scenario.
+  bool execute(const Instruction& ins) {
+    return std::visit([this](const auto& i) { return run(i); }, ins);
+  }
+
+  bool run(const Seed& s) {
+    world_.random().seed(s.seed);
+    return true;
+  }
+  bool run(const FrameTime& f) {
+    dt_ = f.seconds;
+    return true;
+  }
+  bool run(const SetPref& p) {
+    double v = 0;
+    if (!number(p.value, v)) return true;
+    if (p.kind == PrefKind::Int) {
+      if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX) return fail("set-int needs a 32-bit integer"), true;
+      world_.prefs().setInt(p.key, static_cast<int32_t>(v));
+    } else {
+      world_.prefs().setFloat(p.key, static_cast<float>(v));
+    }
+    return true;
+  }
+  bool run(const SetField& f) {
+    Dyn v;
+    if (!value(f.value, v)) return false;
+    if (auto err = writePath(world_, f.path, v); !err.empty()) return fail(err), false;
+    return true;
+  }
+  bool run(const SetNetwork& n) {
+    control::setNetwork(world_, n.reachability);
+    return true;
+  }
+  bool run(const SetMemory& m) {
+    control::setMemory(world_, m.megabytes);
+    return true;
+  }
+  bool run(const SetAds& a) {
+    control::setAds(world_, a.kind, a.on);
+    return true;
+  }
+  bool run(const SetVideoResult& v) {
+    control::setVideoResult(world_, v.result);
+    return true;
+  }
+  bool run(const Boot&) {
+    if (!world_.loadScene(0)) return fail("there is no scene at build position 0"), false;
+    return true;
+  }
+  bool run(const Load& l) {
+    if (!world_.loadScene(l.scene)) return fail("scene \"" + l.scene + "\" is not in the build list"), false;
+    return true;
+  }
+  bool run(const RunFrames& f) {
+    for (int64_t i = 0; i < f.count; ++i) stepFrame();
+    return true;
+  }
+  bool run(const RunSeconds& s) {
+    int64_t frames = static_cast<int64_t>(std::ceil(s.seconds / dt_ - 1e-9));
+    for (int64_t i = 0; i < frames; ++i) stepFrame();
+    return true;
+  }
+  bool run(const Until& u) {
+    double elapsed = 0;
+    for (;;) {
+      Check c = check(u.condition);
+      if (c.holds) return true;
+      if (elapsed + 1e-9 >= u.within) {
+        fail("expected " + clauseText(cmd_->source, "until") + " within " + fmtSeconds(u.within) + " s, got " + c.got);
+        return false;
+      }
+      stepFrame();
+      elapsed += dt_;
+    }
+  }
+  bool run(const Let& l) {
+    Dyn v;
+    if (!value(l.value, v)) return false;
+    vars_[l.name] = v;
+    return true;
+  }
+  bool run(const Call& c) {
+    std::string err;
+    Component* target = liveInstance(world_, c.className, err);
+    if (!target) return fail(err), false;
+    const OpInfo* op = target->typeInfo()->op(c.operation);
+    if (!op) return fail(c.className + " has no operation " + c.operation), false;
+    std::vector<Dyn> args;
+    for (auto& a : c.args) args.push_back(fromLiteral(a));
+    if (auto e = op->check(args); !e.empty()) return fail(c.className + "." + c.operation + " " + e), false;
+    op->call(*target, args);
+    return true;
+  }
+  bool action(const std::string& err) {
+    if (!err.empty()) {
+      fail(err);
+      return false;
+    }
+    return true;
+  }
+  bool run(const KillSoldiers& k) { return action(control::killSoldiers(world_, k.count.value_or(-1))); }
+  bool run(const WinLevel&) {
+    return action(control::winLevel(world_, static_cast<float>(dt_), kWinLevelGameSeconds));
+  }
+  bool run(const KillCompanion&) { return action(control::killCompanion(world_)); }
+  bool run(const HeadHit&) { return action(control::headHit(world_)); }
+  bool run(const PlayerHp& p) {
+    double v = 0;
+    if (!number(p.value, v)) return false;
+    return action(control::setPlayerHitPoints(world_, v));
+  }
+  bool run(const Press& p) { return action(control::press(world_, p.input)); }
+  bool run(const Hold& h) { return action(control::hold(world_, h.input, h.held)); }
+  bool run(const Scroll& s) {
+    double v = 0;
+    if (!number(s.value, v)) return false;
+    return action(control::scroll(world_, v));
+  }
+  bool run(const Pickup& p) { return action(control::pickup(world_, p.kind, p.slot)); }
+  bool run(const AimAtSoldier&) { return action(control::aimAtSoldier(world_)); }
+  bool run(const ThrowGrenade&) { return action(control::throwGrenade(world_)); }
+  bool run(const ClaimDay& d) { return action(control::claimDay(world_, d.day)); }
+  bool run(const Clear&) {
+    control::clearRecords(world_);
+    echoed_ = 0;
+    return true;
+  }
+  bool run(const Expect& e) {
+    Check c = check(e.condition);
+    if (!c.holds) fail("expected " + clauseText(cmd_->source, "expect") + ", got " + c.got);
+    return true;
+  }
+
+  static std::string fmtSeconds(double s) {
+    std::string t = std::to_string(s);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    return t;
+  }
+
+  // ---- conditions ----
+
+  Check check(const Condition& c) {
+    return std::visit([this](const auto& x) { return test(x); }, c);
+  }
+
+  Check compareTo(const Dyn& actual, CompareOp op, const Expr& expected) {
+    Evaluated e = evaluate(world_, expected, vars_);
+    if (!e.error.empty()) return {false, e.error};
+    return {compare(actual, op, e.value), show(actual)};
+  }
+
+  Check test(const PrefCompare& p) {
+    Dyn actual = p.kind == PrefKind::Int ? Dyn::ofInt(world_.prefs().getInt(p.key))
+                                         : Dyn::ofFloat(world_.prefs().getFloat(p.key));
+    return compareTo(actual, p.op, p.value);
+  }
+  Check test(const FieldCompare& f) {
+    Resolved r = readPath(world_, f.path);
+    if (!r.error.empty()) return {false, r.error};
+    return compareTo(r.value, f.op, f.value);
+  }
+  Check test(const ActiveScene& s) {
+    Scene* a = world_.activeScene();
+    std::string name = a ? a->name() : "";
+    return {name == s.scene, a ? "\"" + name + "\"" : "no scene"};
+  }
+  Check test(const SceneLoaded& s) {
+    bool loaded = world_.isSceneLoaded(s.scene);
+    std::string names;
+    for (auto* sc : world_.loadedScenes()) names += (names.empty() ? "" : ", ") + sc->name();
+    return {loaded == s.loaded, names.empty() ? "no scenes loaded" : "loaded: " + names};
+  }
+  Check test(const GameValueCompare& g) {
+    double v = 0;
+    switch (g.what) {
+      case GameValue::TimeScale: v = world_.time().timeScale; break;
+      case GameValue::Volume: v = control::masterVolume(world_); break;
+      case GameValue::LookSensitivity:
+        if (!control::lookSensitivity(world_, v)) return {false, "no live look controller"};
+        break;
+    }
+    return compareTo(Dyn::ofFloat(v), g.op, g.value);
+  }
+  Check test(const SlotCompare& s) {
+    double v = 0;
+    if (auto err = control::slotValue(world_, s.slot, s.property, v); !err.empty()) return {false, err};
+    Dyn actual = s.property == SlotProperty::Ammo ? Dyn::ofInt(static_cast<int64_t>(v)) : Dyn::ofBool(v != 0);
+    return compareTo(actual, s.op, s.value);
+  }
+  Check test(const LivingCount& l) {
+    int64_t n = l.side == Side::Soldiers ? control::livingSoldiers(world_) : control::livingCompanions(world_);
+    return {compare(Dyn::ofInt(n), l.op, Dyn::ofInt(l.count)), std::to_string(n)};
+  }
+  Check occurrence(int64_t n, const Occurrence& o) {
+    bool holds = o.mode == Occurrence::Mode::Some   ? n > 0
+                 : o.mode == Occurrence::Mode::None ? n == 0
+                                                    : compare(Dyn::ofInt(n), o.op, Dyn::ofInt(o.count));
+    return {holds, std::to_string(n) + (n == 1 ? " time" : " times")};
+  }
+  Check test(const EventCheck& e) { return occurrence(control::analyticsEvents(world_, e.name), e.occurrence); }
+  Check test(const LogCheck& l) {
+    return occurrence(static_cast<int64_t>(world_.log().count(l.text)), l.occurrence);
+  }
+  Check test(const AdCheck& a) { return occurrence(control::adCalls(world_, a.call), a.occurrence); }
+  bool target(const FieldPath& path, Component*& comp, GameObject*& obj, std::string& err) {
+    Resolved r = readPath(world_, path);
+    if (!r.error.empty()) return err = r.error, false;
+    comp = r.value.kind == Dyn::Kind::Component ? r.value.component : nullptr;
+    obj = r.value.kind == Dyn::Kind::Object ? r.value.object : nullptr;
+    if (!comp && !obj) return err = toString(path) + " holds " + r.value.describe(), false;
+    return true;
+  }
+  Check test(const TriggerCheck& t) {
+    Component* c = nullptr;
+    GameObject* o = nullptr;
+    std::string err;
+    if (!target(t.path, c, o, err)) return {false, err};
+    bool given = control::triggered(world_, c, o, t.trigger, err);
+    if (!err.empty()) return {false, err};
+    return {given == t.given, given ? "given" : "not given"};
+  }
+  Check test(const PlayedCheck& p) {
+    Component* c = nullptr;
+    GameObject* o = nullptr;
+    std::string err;
+    if (!target(p.path, c, o, err)) return {false, err};
+    bool played = control::started(world_, c, o, err);
+    if (!err.empty()) return {false, err};
+    return {played == p.played, played ? "played" : "not played"};
+  }
+
+  const Script& script_;
+  World world_;
+  std::ostream* echo_;
+  size_t echoed_ = 0;
+  const Command* cmd_ = nullptr;
+  double dt_ = 1.0 / 60.0;
+  Variables vars_;
+  FileResult result_;
+};
+
+}  // namespace
+
+FileResult Runner::runScript(const Script& script) const { return Execution(script, content_, echo_).run(); }
+
+FileResult Runner::runFile(const std::string& path) const {
+  try {
+    return runScript(Parser::parseFile(path));
+  } catch (const ParseError& e) {
+    FileResult r;
+    r.unreadable = true;
+    r.lines.push_back(e.what());
+    return r;
+  }
+}
+
+int Runner::runAll(const std::vector<std::string>& files, std::ostream& out) const {
+  int passed = 0, failed = 0;
+  bool unreadable = false;
+  for (auto& f : files) {
+    FileResult r = runFile(f);
+    out << (r.passed ? "PASS " : "FAIL ") << f << "\n";
+    for (auto& l : r.lines) out << l << "\n";
+    out.flush();
+    (r.passed ? passed : failed) += 1;
+    unreadable |= r.unreadable;
+  }
+  out << passed << " passed, " << failed << " failed\n";
+  return unreadable ? 2 : failed ? 1 : 0;
+}
+
+}  // namespace ft::scenario

@@ -1,0 +1,151 @@
+#include "platform/engine/physics/physics.h"
+
+#include <algorithm>
+
+#include "platform/engine/core/world.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/rigidbody.h"
+
+namespace ft {
+
+namespace {
+
+uint64_t packHandle(const EngineObject& o) {
+  return (static_cast<uint64_t>(o.handleSlot()) << 32) | o.handleGeneration();
+}
+
+Collider* unpackHandle(uint64_t user) {
+  EngineObject* o = HandleTable::resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
+  return static_cast<Collider*>(static_cast<Component*>(o));
+}
+
+}  // namespace
+
+GameObject& RaycastHit::object() const { return collider->gameObject(); }
+GameObject& RaycastHit::root() const { return *collider->gameObject().root(); }
+
+Physics::Physics(World& world) : WorldService(world), world_(std::make_unique<PhysicsWorld>()) {
+  world.onTransformChanged = [this](GameObject& o) { markMoved(o); };
+}
+
+Physics::~Physics() { world().onTransformChanged = nullptr; }
+
+uint32_t Physics::addBody(Collider& c) {
+  BodyDesc d;
+  c.describe(d.shape);
+  d.trigger = c.isTrigger;
+  d.layer = c.gameObject().layer();
+  d.position = c.transform().position();
+  d.rotation = c.transform().rotation();
+  d.scale = c.transform().lossyScale();
+  d.user = packHandle(c);
+  Rigidbody* rb = c.attachedRigidbody();
+  d.kind = !rb ? BodyKind::Static : rb->isKinematic() ? BodyKind::Kinematic : BodyKind::Dynamic;
+  if (rb) {
+    d.mass = rb->mass;
+    d.useGravity = rb->useGravity;
+  }
+  BodyId id = world_->add(d);
+  colliders_[id] = &c;
+  if (d.kind == BodyKind::Dynamic) dynamic_.emplace_back(id, &c);
+  return id;
+}
+
+void Physics::removeBody(uint32_t body) {
+  world_->remove(body);
+  colliders_.erase(body);
+  dynamic_.erase(std::remove_if(dynamic_.begin(), dynamic_.end(), [body](auto& d) { return d.first == body; }),
+                 dynamic_.end());
+}
+
+Collider* Physics::colliderOf(uint32_t body) const {
+  auto it = colliders_.find(body);
+  return it == colliders_.end() ? nullptr : it->second.get();
+}
+
+void Physics::markMoved(GameObject& o) {
+  if (writingBack_) return;
+  for (auto& c : o.components())
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->bodyId()) moved_.emplace_back(col);
+}
+
+void Physics::syncMovedBodies() const {
+  if (moved_.empty()) return;
+  for (auto& h : moved_)
+    if (Collider* c = h.get(); c && c->bodyId()) {
+      world_->setPose(c->bodyId(), c->transform().position(), c->transform().rotation());
+      world_->setScale(c->bodyId(), c->transform().lossyScale());
+    }
+  moved_.clear();
+}
+
+void Physics::writeBackDynamicBodies() {
+  writingBack_ = true;
+  for (auto& [id, h] : dynamic_) {
+    Collider* c = h.get();
+    if (!c) continue;
+    Rigidbody* rb = c->attachedRigidbody();
+    if (rb && rb->isKinematic()) continue;
+    auto [pos, rot] = world_->pose(id);
+    c->transform().setPositionAndRotation(pos, rot);
+  }
+  writingBack_ = false;
+}
+
+void Physics::fixedStep(float dt) {
+  syncMovedBodies();
+  world_->step(dt);
+  writeBackDynamicBodies();
+  // Deliver on a copy: callbacks may add or remove bodies.
+  std::vector<Contact> contacts = world_->newContacts();
+  for (auto& c : contacts) deliver(c);
+}
+
+void Physics::deliver(const Contact& contact) {
+  Handle<Collider> a = unpackHandle(contact.userA);
+  Handle<Collider> b = unpackHandle(contact.userB);
+  if (!a || !b) return;
+  auto tell = [&](Collider& self, Collider& other, glm::vec3 normal) {
+    std::vector<Handle<Component>> receivers;
+    for (auto& comp : self.gameObject().components()) receivers.emplace_back(comp.get());
+    for (auto& h : receivers) {
+      Component* r = h.get();
+      Collider* o = other.gameObject().destroying() ? nullptr : &other;
+      if (!r || !o || !r->enabled() || !r->gameObject().activeInHierarchy()) continue;
+      if (contact.trigger)
+        r->onTriggerEnter(*o);
+      else
+        r->onCollisionEnter(Collision{o, &o->gameObject(), contact.point, normal});
+    }
+  };
+  tell(*a, *b, contact.normal);
+  if (a && b) tell(*b, *a, -contact.normal);
+}
+
+void Physics::sendTriggerEnter(GameObject& receiver, Collider& other) {
+  std::vector<Handle<Component>> receivers;
+  for (auto& comp : receiver.components()) receivers.emplace_back(comp.get());
+  Handle<Collider> o = &other;
+  for (auto& h : receivers)
+    if (Component* r = h.get(); r && o && r->enabled() && r->gameObject().activeInHierarchy()) r->onTriggerEnter(*o);
+}
+
+std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                           uint32_t layerMask) const {
+  syncMovedBodies();
+  auto hit = world_->raycast(origin, direction, maxDistance, layerMask, false);
+  if (!hit) return std::nullopt;
+  Collider* c = unpackHandle(hit->user);
+  if (!c) return std::nullopt;
+  return RaycastHit{c, hit->point, hit->normal, hit->distance};
+}
+
+std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius, uint32_t layerMask) const {
+  syncMovedBodies();
+  std::vector<Collider*> out;
+  for (BodyId id : world_->overlapSphere(center, radius, layerMask, true))
+    if (Collider* c = colliderOf(id)) out.push_back(c);
+  return out;
+}
+
+}  // namespace ft

@@ -1,0 +1,176 @@
+// The scenario runner on a fixture scene with a small component driven from scenario text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/scenario/parser.h"
+#include "app/scenario/runner.h"
+#include "platform/engine/content/content.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/reflect/reflect.h"
+#include "platform/engine/ui/text.h"
+
+namespace {
+
+class Counter : public ft::Component {
+ public:
+  static ft::Handle<Counter> instance;
+  int count = 0;
+  float rate = 0.5f;
+  std::vector<int> history;
+  ft::Handle<ft::Text> label;
+  bool running = false;
+
+  void Add(int n) {
+    count += n;
+    history.push_back(n);
+    if (auto* l = label.get()) l->text = std::to_string(count);
+    world().log().info("added " + std::to_string(n));
+  }
+  ft::Routine CountUp(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Add(1);
+      co_await ft::nextFrame();
+    }
+  }
+  void StartCounting() { startRoutine(CountUp(10)); }
+  void Later() { invoke("Bump", 2.0f); }
+  void Bump() { count += 100; }
+
+ protected:
+  void start() override { instance = this; }
+};
+ft::Handle<Counter> Counter::instance;
+
+const auto reflection = ft::reflect<Counter>("RunnerCounter")
+                            .instance(&Counter::instance)
+                            .field("count", &Counter::count)
+                            .field("rate", &Counter::rate)
+                            .field("history", &Counter::history)
+                            .field("label", &Counter::label)
+                            .op("Add", &Counter::Add)
+                            .op("StartCounting", &Counter::StartCounting)
+                            .op("Later", &Counter::Later)
+                            .op("Bump", &Counter::Bump);
+
+std::shared_ptr<ft::Content> content() {
+  auto c = std::make_shared<ft::Content>();
+  c->addScene("Start", nlohmann::json::parse(R"([
+    {"name": "Counter", "components": [{"type": "RunnerCounter", "label": "Counter/Label"}],
+     "children": [{"name": "Label", "components": [{"type": "Text", "text": ""}]},
+                  {"name": "Hidden", "active": false}]}
+  ])"));
+  c->addScene("Other", nlohmann::json::parse(R"([{"name": "Nothing"}])"));
+  c->setBuildList({"Start", "Other"});
+  return c;
+}
+
+ft::scenario::FileResult run(const std::string& text) {
+  ft::scenario::Runner runner(content());
+  return runner.runScript(ft::scenario::Parser::parse(text, "t.scn"));
+}
+
+TEST(ScenarioRunner, DrivesOperationsFieldsAndRoutines) {
+  auto r = run(R"(
+boot
+frames 1
+expect scene Start
+call RunnerCounter.Add 2
+expect field RunnerCounter.count = 2
+expect field RunnerCounter.label.text = "2"
+expect field RunnerCounter.label.text = 2
+expect field RunnerCounter.history.count = 1
+expect field RunnerCounter.history[0] = 2
+expect field RunnerCounter.rate = 0.5
+expect field RunnerCounter.child[1].active = false
+expect field RunnerCounter.child[0].active = true
+let before RunnerCounter.count
+call RunnerCounter.StartCounting
+frames 3
+expect field RunnerCounter.count = $before + 4
+expect log "added 1"
+expect count log "added 1" = 4
+set-field RunnerCounter.count 7
+set-int HighScore 1000
+expect int HighScore = 1000 + RunnerCounter.count * 0
+until field RunnerCounter.count >= 13 within 1
+clear
+expect no-log "added 1"
+)");
+  for (auto& l : r.lines) ADD_FAILURE() << l;
+  EXPECT_TRUE(r.passed);
+}
+
+TEST(ScenarioRunner, DelayedCallsFollowTheGameClock) {
+  auto r = run(R"(
+boot
+frames 1
+call RunnerCounter.Later
+seconds 1.9
+expect field RunnerCounter.count = 0
+seconds 0.2
+expect field RunnerCounter.count = 100
+)");
+  for (auto& l : r.lines) ADD_FAILURE() << l;
+  EXPECT_TRUE(r.passed);
+}
+
+TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
+  auto r = run("boot\nframes 1\nexpect field RunnerCounter.count = 5\nexpect field RunnerCounter.nope = 1\n"
+               "expect int HighScore > 0\nexpect field RunnerCounter.history[3] = 1\n");
+  ASSERT_FALSE(r.passed);
+  ASSERT_EQ(r.lines.size(), 4u);
+  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.count = 5, got 0");
+  EXPECT_EQ(r.lines[1], "t.scn:4: expected field RunnerCounter.nope = 1, got RunnerCounter.nope: RunnerCounter has no field 'nope'");
+  EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0");
+  EXPECT_EQ(r.lines[3],
+            "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: index 3 out of range "
+            "(history has 0)");
+}
+
+TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
+  auto r = run("boot\nuntil scene Other within 0.5\nexpect int HighScore = 1\n");
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "t.scn:2: expected scene Other within 0.5 s, got \"Start\"");
+}
+
+TEST(ScenarioRunner, UnknownClassesAndOperationsFailAtTheirLine) {
+  auto r = run("boot\nframes 1\ncall Nobody.Go\n");
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0], "t.scn:3: unknown class Nobody");
+  r = run("boot\nframes 1\ncall RunnerCounter.Go\n");
+  EXPECT_EQ(r.lines.at(0), "t.scn:3: RunnerCounter has no operation Go");
+  r = run("load Elsewhere\n");
+  EXPECT_EQ(r.lines.at(0), "t.scn:1: scene \"Elsewhere\" is not in the build list");
+}
+
+TEST(ScenarioRunner, ExitCodesAndReport) {
+  auto dir = std::filesystem::temp_directory_path() / "fireteam_runner_test";
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const char* text) {
+    std::ofstream(dir / name) << text;
+    return (dir / name).string();
+  };
+  std::string good = write("good.scn", "boot\nframes 1\nexpect scene Start\n");
+  std::string bad = write("bad.scn", "boot\nframes 1\nexpect scene Other\n");
+  std::string broken = write("broken.scn", "boot\nfly away\n");
+  ft::scenario::Runner runner(content());
+  std::ostringstream out;
+  EXPECT_EQ(runner.runAll({good}, out), 0);
+  EXPECT_EQ(out.str(), "PASS " + good + "\n1 passed, 0 failed\n");
+  out.str("");
+  EXPECT_EQ(runner.runAll({good, bad}, out), 1);
+  EXPECT_NE(out.str().find("FAIL " + bad + "\n" + bad + ":3: expected scene Other, got \"Start\"\n"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("1 passed, 1 failed"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(runner.runAll({broken, good}, out), 2);
+  EXPECT_NE(out.str().find(broken + ":2: "), std::string::npos) << out.str();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Colliders and rigid bodies as components: bodies follow objects, physics moves objects,
+// contacts reach the components on both objects.
+#include <gtest/gtest.h>
+
+#include "platform/engine/core/world.h"
+#include "platform/engine/navigation/nav_mesh_agent.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/physics/rigidbody.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class ContactProbe : public ft::Component {
+ public:
+  int triggers = 0;
+  int collisions = 0;
+  bool freezeOnHit = false;
+
+ protected:
+  void onTriggerEnter(ft::Collider&) override { ++triggers; }
+  void onCollisionEnter(const ft::Collision&) override {
+    ++collisions;
+    if (freezeOnHit)
+      if (auto* rb = getComponent<ft::Rigidbody>()) rb->setKinematic(true);
+  }
+};
+
+ft::GameObject& ground(ft::World& w) {
+  auto& g = w.createObject("ground");
+  g.transform().setPosition({0, -0.5f, 0});
+  g.addComponent<ft::BoxCollider>()->size = {40, 1, 40};
+  return g;
+}
+
+ft::GameObject& ball(ft::World& w, glm::vec3 at) {
+  auto& b = w.createObject("ball");
+  b.transform().setPosition(at);
+  b.addComponent<ft::SphereCollider>()->radius = 0.5f;
+  b.addComponent<ft::Rigidbody>();
+  return b;
+}
+
+TEST(PhysicsComponents, ADroppedBallRestsOnTheGroundAndMovesItsObject) {
+  ft::World w;
+  ground(w);
+  auto& b = ball(w, {0, 3, 0});
+  auto* probe = b.addComponent<ContactProbe>();
+  w.stepFrames(180, kDt);
+  EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(probe->collisions, 1);
+}
+
+TEST(PhysicsComponents, ABodyMadeKinematicOnItsFirstCollisionStaysWhereItLanded) {
+  ft::World w;
+  ground(w);
+  auto& b = ball(w, {0, 2, 0});
+  b.addComponent<ContactProbe>()->freezeOnHit = true;
+  w.stepFrames(120, kDt);
+  glm::vec3 landed = b.transform().position();
+  w.stepFrames(120, kDt);
+  EXPECT_NEAR(glm::distance(landed, b.transform().position()), 0.0f, 1e-4f);
+  EXPECT_TRUE(b.getComponent<ft::Rigidbody>()->isKinematic());
+}
+
+TEST(PhysicsComponents, StaticCollidersFollowTheirObjectForRaycasts) {
+  ft::World w;
+  auto& wall = w.createObject("wall");
+  wall.transform().setPosition({0, 0, 5});
+  wall.addComponent<ft::BoxCollider>();
+  auto& physics = w.service<ft::Physics>();
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+  EXPECT_EQ(&hit->object(), &wall);
+  wall.transform().setPosition({0, 0, 9});
+  hit = physics.raycast({0, 0, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 8.5f, 1e-3f);
+  wall.setActive(false);
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 100));
+}
+
+TEST(PhysicsComponents, RaycastReportsTheRootOfTheHitHierarchy) {
+  ft::World w;
+  auto& soldier = w.createObject("soldier");
+  auto& head = w.createObject("head", &soldier);
+  head.transform().setLocalPosition({0, 1.7f, 3});
+  head.addComponent<ft::SphereCollider>()->radius = 0.2f;
+  auto hit = w.service<ft::Physics>().raycast({0, 1.7f, 0}, {0, 0, 1}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(&hit->root(), &soldier);
+}
+
+TEST(PhysicsComponents, TriggerEnterReachesBothObjectsOncePerArrival) {
+  ft::World w;
+  auto& zone = w.createObject("zone");
+  auto* box = zone.addComponent<ft::BoxCollider>();
+  box->isTrigger = true;
+  box->refresh();  // fields changed after the body was made
+  auto* zoneProbe = zone.addComponent<ContactProbe>();
+  auto& mover = w.createObject("mover");
+  mover.transform().setPosition({5, 0, 0});
+  mover.addComponent<ft::SphereCollider>();
+  mover.addComponent<ft::Rigidbody>()->setKinematic(true);
+  auto* moverProbe = mover.addComponent<ContactProbe>();
+  w.stepFrames(5, kDt);
+  mover.transform().setPosition({0, 0, 0});
+  w.stepFrames(30, kDt);
+  EXPECT_EQ(zoneProbe->triggers, 1);
+  EXPECT_EQ(moverProbe->triggers, 1);
+}
+
+TEST(PhysicsComponents, AnImpulseMovesABodyAlongItsDirection) {
+  ft::World w;
+  auto& b = ball(w, {0, 10, 0});
+  b.getComponent<ft::Rigidbody>()->useGravity = false;
+  b.getComponent<ft::Collider>()->refresh();
+  b.getComponent<ft::Rigidbody>()->addImpulse({0, 0, 4});
+  w.stepFrames(30, kDt);
+  EXPECT_GT(b.transform().position().z, 1.0f);
+  EXPECT_NEAR(b.transform().position().x, 0.0f, 1e-3f);
+}
+
+TEST(NavigationComponents, AnAgentWalksAroundAWallToItsDestination) {
+  ft::World w;
+  auto& floor = w.createObject("floor");
+  floor.transform().setPosition({0, -0.5f, 0});
+  floor.addComponent<ft::BoxCollider>()->size = {20, 1, 20};
+  auto& wall = w.createObject("wall");
+  wall.transform().setPosition({0, 1, 0});
+  wall.addComponent<ft::BoxCollider>()->size = {1, 2, 12};
+  auto& walker = w.createObject("walker");
+  walker.transform().setPosition({-6, 0, 0});
+  auto* agent = walker.addComponent<ft::NavMeshAgent>();
+  agent->speed = 4;
+  w.step(kDt);
+  ASSERT_TRUE(agent->setDestination({6, 0, 0}));
+  bool enteredWall = false;
+  for (int i = 0; i < 60 * 15 && agent->remainingDistance() >= 0.5f; ++i) {
+    w.step(kDt);
+    glm::vec3 p = walker.transform().position();
+    enteredWall |= std::abs(p.x) < 0.5f && std::abs(p.z) < 6.0f;
+  }
+  EXPECT_LT(agent->remainingDistance(), 0.5f);
+  EXPECT_FALSE(enteredWall);
+  EXPECT_NEAR(walker.transform().position().x, 6.0f, 0.6f);
+}
+
+}  // namespace
