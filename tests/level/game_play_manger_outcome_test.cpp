@@ -29,7 +29,8 @@ TEST(GamePlayMangerOutcome, RewardForTwelveKillsAndFiveHeadHitsOnEitherEnd) {
     // One wave: twelve soldiers when it is cleared, thirteen when the player dies first.
     LevelOptions o;
     o.totalEnemies = 12;
-    o.waves = nlohmann::json::array({{{"agents", std::vector<std::string>(complete ? 12 : 13, "Soldier")}}});
+    o.waves = nlohmann::json::array(
+        {{{"agents", std::vector<std::string>(complete ? 12 : 13, "Soldier")}}});
     LevelFixture f(o);
     f.prefs().setInt("HighScore", 100);
     f.startLevel();
@@ -205,10 +206,10 @@ TEST(GamePlayMangerOutcome, SlowMotionFinishFollowsTheClockSpeeds) {
   EXPECT_NEAR(f.world().time().timeScale, 0.1f, 1e-6);
   f.seconds(1.0f);
   EXPECT_NEAR(f.world().time().timeScale, 0.5f, 1e-6);
-  f.seconds(2.0f);
+  f.seconds(1.7f);
   EXPECT_NEAR(f.world().time().timeScale, 1.0f, 1e-6);
   EXPECT_FALSE(f.gp().GC);
-  f.seconds(0.6f);
+  f.seconds(0.5f);
   EXPECT_TRUE(f.gp().GC);
   EXPECT_TRUE(f.object("Complete")->activeSelf());
   EXPECT_FALSE(f.object("GameSounds")->activeSelf());

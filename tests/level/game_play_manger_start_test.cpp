@@ -51,7 +51,8 @@ TEST(GamePlayMangerStart, TeamDeathMatchLevelBeyondTwenty) {
 
 TEST(GamePlayMangerStart, DeveloperModeUsesTheSceneChoiceMap3Wins) {
   LevelOptions o;
-  o.managerOverrides = {{"DeveloperMode", true}, {"Map2", true}, {"Map3", true}, {"currentLevel", 3}};
+  o.managerOverrides = {
+      {"DeveloperMode", true}, {"Map2", true}, {"Map3", true}, {"currentLevel", 3}};
   LevelFixture f(o);
   f.prefs().setInt("NCurrentLevelM3", 7);
   f.startLevel();

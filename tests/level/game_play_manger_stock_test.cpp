@@ -52,7 +52,8 @@ TEST(Grenades, StartDisplayByStock) {
     int32_t stored;
     bool shown;
     const char* text;
-  } cases[] = {{0, false, ""}, {3, true, "3"}, {-2, true, ""}};  // a negative stock leaves the scene's state
+  } cases[] = {
+      {0, false, ""}, {3, true, "3"}, {-2, true, ""}};  // a negative stock leaves the scene's state
   for (auto c : cases) {
     SCOPED_TRACE(c.stored);
     LevelFixture f;

@@ -7,8 +7,8 @@
 #include "level/spawner_script.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/ui/text.h"
-#include "platform/npcai/npc_game_hooks.h"
 #include "platform/fpskit/game_hooks.h"
+#include "platform/npcai/npc_game_hooks.h"
 #include "platform/services/analytics.h"
 
 namespace game::test {
@@ -41,7 +41,8 @@ json levelTemplate(const LevelOptions& o) {
 
 json container(const std::string& name) {
   json levels = json::array();
-  for (int i = 0; i < 25; ++i) levels.push_back({{"template", "Level"}, {"name", "Level" + std::to_string(i + 1)}});
+  for (int i = 0; i < 25; ++i)
+    levels.push_back({{"template", "Level"}, {"name", "Level" + std::to_string(i + 1)}});
   return {{"name", name}, {"active", false}, {"children", levels}};
 }
 
@@ -85,7 +86,8 @@ json gamePlayScene(const LevelOptions& o) {
   for (const char* name : {"Over", "Complete"}) {
     json screen = {{"name", name}, {"active", false}, {"children", json::array()}};
     for (const char* t : {"GameType", "Kills", "HeadShots", "Time", "Reward"})
-      screen["children"].push_back({{"name", t}, {"components", json::array({{{"type", "Text"}}})}});
+      screen["children"].push_back(
+          {{"name", t}, {"components", json::array({{{"type", "Text"}}})}});
     scene.push_back(screen);
   }
   for (const char* c : {"Map1Levels", "Map2Levels", "Map3Levels"}) scene.push_back(container(c));
@@ -101,7 +103,8 @@ LevelFixture::LevelFixture(LevelOptions options) {
   content->addTemplate("Player", json::parse(R"({"name": "Player", "children": [
       {"name": "FPS Player", "components": [{"type": "PlayerController"}]}]})"));
   content->addTemplate("Soldier", json::parse(R"({"name": "Soldier", "tag": "Enemy"})"));
-  content->addTemplate("Companion", json::parse(R"({"name": "Friend", "components": [{"type": "companion"}]})"));
+  content->addTemplate("Companion",
+                       json::parse(R"({"name": "Friend", "components": [{"type": "companion"}]})"));
   content->addTemplate("Crate", json::parse(R"({"name": "Crate", "tag": "Crate"})"));
   content->addScene("Hub", json::array());
   content->addScene("LevelSelection", json::array());
@@ -156,9 +159,13 @@ std::string LevelFixture::text(const std::string& path) {
   return t->text;
 }
 
-int LevelFixture::soldiers() { return static_cast<int>(world_->findGameObjectsWithTag("Enemy").size()); }
+int LevelFixture::soldiers() {
+  return static_cast<int>(world_->findGameObjectsWithTag("Enemy").size());
+}
 
-int LevelFixture::companions() { return static_cast<int>(world_->findObjectsOfType<companion>().size()); }
+int LevelFixture::companions() {
+  return static_cast<int>(world_->findObjectsOfType<companion>().size());
+}
 
 void LevelFixture::killEnemy() {
   auto enemies = world_->findGameObjectsWithTag("Enemy");
@@ -185,13 +192,16 @@ void LevelFixture::headHit() { world_->service<ft::NpcGameHooks>().headHit(); }
 
 void LevelFixture::playerDies() { world_->service<ft::FpsGameHooks>().playerDiedAfterFade(); }
 
-std::vector<std::string> LevelFixture::events() { return world_->service<ft::Analytics>().events(); }
+std::vector<std::string> LevelFixture::events() {
+  return world_->service<ft::Analytics>().events();
+}
 
 size_t LevelFixture::logCount(const std::string& line) { return world_->log().count(line); }
 
 bool LevelFixture::loggedError(const std::string& containing) {
   for (const auto& l : world_->log().lines())
-    if (l.level == ft::Log::Level::Error && l.text.find(containing) != std::string::npos) return true;
+    if (l.level == ft::Log::Level::Error && l.text.find(containing) != std::string::npos)
+      return true;
   return false;
 }
 

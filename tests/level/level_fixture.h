@@ -5,9 +5,8 @@
 // deaths through the NPC AI hooks, as the kit does.
 
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/engine/core/world.h"
 
@@ -47,7 +46,7 @@ class LevelFixture {
   // An object by the path of names from a root object (active or not).
   ft::GameObject* object(const std::string& path);
   std::string text(const std::string& path);  // the Text widget at `path`
-  int soldiers();                              // living objects tagged "Enemy"
+  int soldiers();                             // living objects tagged "Enemy"
   int companions();
   // What the NPC AI kit does when a wave soldier or a companion dies, or a head is hit.
   void killEnemy();

@@ -1,15 +1,18 @@
 // The wave spawner: level time and enemy totals, wave timing, crates and companions.
 
+#include "level/spawner_script.h"
+
 #include <gtest/gtest.h>
 
 #include "level/game_play_manger.h"
 #include "level/level_fixture.h"
-#include "level/spawner_script.h"
 
 namespace game::test {
 namespace {
 
-int crates(LevelFixture& f) { return static_cast<int>(f.world().findGameObjectsWithTag("Crate").size()); }
+int crates(LevelFixture& f) {
+  return static_cast<int>(f.world().findGameObjectsWithTag("Crate").size());
+}
 
 TEST(SpawnerScript, SetsTheLevelTimeAndTotalsAtItsStart) {
   LevelOptions o;

@@ -102,9 +102,10 @@ TEST(Progress, DailyGrantsByDay) {
     const char* key;
     int32_t before, after;
   } cases[] = {
-      {1, "HighScore", 10, 1010},  {2, "UnlockR7", 0, 1},      {3, "medkits", 1, 6},
-      {4, "grenade_ammo", 2, 7},   {5, "HighScore", 0, 5000},  {6, "medkits", 0, 10},
-      {7, "UnlockR6", 5, 1},       {5, "HighScore", kMax - 1, kMax},
+      {1, "HighScore", 10, 1010}, {2, "UnlockR7", 0, 1},
+      {3, "medkits", 1, 6},       {4, "grenade_ammo", 2, 7},
+      {5, "HighScore", 0, 5000},  {6, "medkits", 0, 10},
+      {7, "UnlockR6", 5, 1},      {5, "HighScore", kMax - 1, kMax},
   };
   for (auto c : cases) {
     auto prefs = ft::Preferences::inMemory();
