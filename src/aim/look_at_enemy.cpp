@@ -1,0 +1,17 @@
+#include "aim/look_at_enemy.h"
+
+#include "platform/engine/reflect/reflect.h"
+
+namespace game {
+
+bool LookAtEnemy::canShoot = false;
+
+namespace {
+const auto reflection = [] {
+  auto b = ft::reflect<LookAtEnemy>("LookAtEnemy");
+  FovAimAid::describe(b);
+  return b;
+}();
+}  // namespace
+
+}  // namespace game
