@@ -6,7 +6,8 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<cratesettings>("cratesettings").field("chk", &cratesettings::chk);
+const auto reflection =
+    ft::reflect<cratesettings>("cratesettings").field("chk", &cratesettings::chk);
 }
 
 void cratesettings::onCollisionEnter(const ft::Collision& /*collision*/) {

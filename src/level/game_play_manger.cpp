@@ -21,112 +21,113 @@ ft::Handle<GamePlayManger> GamePlayManger::GP;
 
 namespace {
 using G = GamePlayManger;
-const auto reflection = ft::reflect<G>("GamePlayManger")
-    .instance(&G::GP)
-    .field("DeveloperMode", &G::DeveloperMode)
-    .field("Map1", &G::Map1)
-    .field("Map2", &G::Map2)
-    .field("Map3", &G::Map3)
-    .field("currentLevel", &G::currentLevel)
-    .field("MiniMap", &G::MiniMap)
-    .field("HudIndicator", &G::HudIndicator)
-    .field("GameSounds", &G::GameSounds)
-    .field("KillCounterSound", &G::KillCounterSound)
-    .field("KillShotSound", &G::KillShotSound)
-    .field("headShotSound", &G::headShotSound)
-    .field("TotalheadShot", &G::TotalheadShot)
-    .field("headShotImage", &G::headShotImage)
-    .field("levels", &G::levels)
-    .field("PlayerAm", &G::PlayerAm)
-    .field("CurrentLevelObj", &G::CurrentLevelObj)
-    .field("CurrentPlayer", &G::CurrentPlayer)
-    .field("CurrentGunImage", &G::CurrentGunImage)
-    .field("CG_Name", &G::CG_Name)
-    .field("AllGunsImage", &G::AllGunsImage)
-    .field("GunButtonTemplate", &G::GunButtonTemplate)
-    .field("panelToAttachunlockGunsButtons", &G::panelToAttachunlockGunsButtons)
-    .field("GunSelectionPanel", &G::GunSelectionPanel)
-    .field("ammoUiObj", &G::ammoUiObj)
-    .field("ammoUiObjShadow", &G::ammoUiObjShadow)
-    .field("HenKillSound", &G::HenKillSound)
-    .field("Map1Levels", &G::Map1Levels)
-    .field("Map2Levels", &G::Map2Levels)
-    .field("Map3Levels", &G::Map3Levels)
-    .field("AutoAimBtn", &G::AutoAimBtn)
-    .field("AutoAimON", &G::AutoAimON)
-    .field("AutoAssitsBTn", &G::AutoAssitsBTn)
-    .field("AutoAimOFF", &G::AutoAimOFF)
-    .field("AutoAssistON", &G::AutoAssistON)
-    .field("AutoAssistOFF", &G::AutoAssistOFF)
-    .field("LevelsHudDisplayText", &G::LevelsHudDisplayText)
-    .field("OGameType", &G::OGameType)
-    .field("OTotalEnimesKilled", &G::OTotalEnimesKilled)
-    .field("OHeadShots", &G::OHeadShots)
-    .field("OGameTime", &G::OGameTime)
-    .field("ORewardText", &G::ORewardText)
-    .field("TotalGameTime", &G::TotalGameTime)
-    .field("GameType", &G::GameType)
-    .field("TotalEnimesKilled", &G::TotalEnimesKilled)
-    .field("HeadShots", &G::HeadShots)
-    .field("GameTime", &G::GameTime)
-    .field("RewardText", &G::RewardText)
-    .field("milTime", &G::milTime)
-    .field("medkitLeft", &G::medkitLeft)
-    .field("AvlMedkits", &G::AvlMedkits)
-    .field("useGrenadeBtn", &G::useGrenadeBtn)
-    .field("granadesLeftText", &G::granadesLeftText)
-    .field("healthbar", &G::healthbar)
-    .field("TotalKills", &G::TotalKills)
-    .field("AllTotalKills", &G::AllTotalKills)
-    .field("killedEnemies", &G::killedEnemies)
-    .field("PlayerKilledEnemies", &G::PlayerKilledEnemies)
-    .field("Reloading", &G::Reloading)
-    .field("GameCompleScreen", &G::GameCompleScreen)
-    .field("GameOverScreen", &G::GameOverScreen)
-    .field("GamePauseScreen", &G::GamePauseScreen)
-    .field("useTime", &G::useTime)
-    .field("LevelTimerText", &G::LevelTimerText)
-    .field("CurrentLevelTime", &G::CurrentLevelTime)
-    .field("Reload", &G::Reload)
-    .field("AutoAssist", &G::AutoAssist)
-    .field("CollectedGuns", &G::CollectedGuns)
-    .field("FailbyTime", &G::FailbyTime)
-    .field("Index", &G::Index)
-    .field("GO", &G::GO)
-    .field("GC", &G::GC)
-    .field("autoA", &G::autoA)
-    .field("reward", &G::reward)
-    .op("SelectLevel", &G::SelectLevel)
-    .op("AutoFire", &G::AutoFire)
-    .op("AutoAssistCheck", &G::AutoAssistCheck)
-    .op("ShowEnimiesHudNumberatStart", &G::ShowEnimiesHudNumberatStart)
-    .op("HealthCalculator", &G::HealthCalculator)
-    .op("settingUpGunsButtonSize", &G::settingUpGunsButtonSize)
-    .op("CalculateKills", &G::CalculateKills)
-    .op("PlayKillsound", &G::PlayKillsound)
-    .op("PlayHeadShotSound", &G::PlayHeadShotSound)
-    .op("RepawnCompanion", &G::RepawnCompanion)
-    .op("GameOverPopup", &G::GameOverPopup)
-    .op("ShowGameCompletePanel", &G::ShowGameCompletePanel)
-    .op("GameCompletePopup", &G::GameCompletePopup)
-    .op("LevelFailData", &G::LevelFailData)
-    .op("LevelCompleteData", &G::LevelCompleteData)
-    .op("LevelsIncrement", &G::LevelsIncrement)
-    .op("showrateUs", &G::showrateUs)
-    .op("RemoveHaveWeaponsCollectedGuns", &G::RemoveHaveWeaponsCollectedGuns)
-    .op("FormatTime", &G::FormatTime)
-    .op("SetTime", &G::SetTime)
-    .op("medkitUpdate", &G::medkitUpdate)
-    .op("medkitButton", &G::medkitButton)
-    .op("GradeValueUpdates", &G::GradeValueUpdates)
-    .op("GradeDisplayValues", &G::GradeDisplayValues)
-    .op("GrenadeRefresh", &G::GrenadeRefresh)
-    .op("GamePausePanel", &G::GamePausePanel)
-    .op("Resume", &G::Resume)
-    .op("Restart", &G::Restart)
-    .op("Home", &G::Home)
-    .op("Next", &G::Next)
-    .op("LevelSelection", &G::LevelSelection);
+const auto reflection =
+    ft::reflect<G>("GamePlayManger")
+        .instance(&G::GP)
+        .field("DeveloperMode", &G::DeveloperMode)
+        .field("Map1", &G::Map1)
+        .field("Map2", &G::Map2)
+        .field("Map3", &G::Map3)
+        .field("currentLevel", &G::currentLevel)
+        .field("MiniMap", &G::MiniMap)
+        .field("HudIndicator", &G::HudIndicator)
+        .field("GameSounds", &G::GameSounds)
+        .field("KillCounterSound", &G::KillCounterSound)
+        .field("KillShotSound", &G::KillShotSound)
+        .field("headShotSound", &G::headShotSound)
+        .field("TotalheadShot", &G::TotalheadShot)
+        .field("headShotImage", &G::headShotImage)
+        .field("levels", &G::levels)
+        .field("PlayerAm", &G::PlayerAm)
+        .field("CurrentLevelObj", &G::CurrentLevelObj)
+        .field("CurrentPlayer", &G::CurrentPlayer)
+        .field("CurrentGunImage", &G::CurrentGunImage)
+        .field("CG_Name", &G::CG_Name)
+        .field("AllGunsImage", &G::AllGunsImage)
+        .field("GunButtonTemplate", &G::GunButtonTemplate)
+        .field("panelToAttachunlockGunsButtons", &G::panelToAttachunlockGunsButtons)
+        .field("GunSelectionPanel", &G::GunSelectionPanel)
+        .field("ammoUiObj", &G::ammoUiObj)
+        .field("ammoUiObjShadow", &G::ammoUiObjShadow)
+        .field("HenKillSound", &G::HenKillSound)
+        .field("Map1Levels", &G::Map1Levels)
+        .field("Map2Levels", &G::Map2Levels)
+        .field("Map3Levels", &G::Map3Levels)
+        .field("AutoAimBtn", &G::AutoAimBtn)
+        .field("AutoAimON", &G::AutoAimON)
+        .field("AutoAssitsBTn", &G::AutoAssitsBTn)
+        .field("AutoAimOFF", &G::AutoAimOFF)
+        .field("AutoAssistON", &G::AutoAssistON)
+        .field("AutoAssistOFF", &G::AutoAssistOFF)
+        .field("LevelsHudDisplayText", &G::LevelsHudDisplayText)
+        .field("OGameType", &G::OGameType)
+        .field("OTotalEnimesKilled", &G::OTotalEnimesKilled)
+        .field("OHeadShots", &G::OHeadShots)
+        .field("OGameTime", &G::OGameTime)
+        .field("ORewardText", &G::ORewardText)
+        .field("TotalGameTime", &G::TotalGameTime)
+        .field("GameType", &G::GameType)
+        .field("TotalEnimesKilled", &G::TotalEnimesKilled)
+        .field("HeadShots", &G::HeadShots)
+        .field("GameTime", &G::GameTime)
+        .field("RewardText", &G::RewardText)
+        .field("milTime", &G::milTime)
+        .field("medkitLeft", &G::medkitLeft)
+        .field("AvlMedkits", &G::AvlMedkits)
+        .field("useGrenadeBtn", &G::useGrenadeBtn)
+        .field("granadesLeftText", &G::granadesLeftText)
+        .field("healthbar", &G::healthbar)
+        .field("TotalKills", &G::TotalKills)
+        .field("AllTotalKills", &G::AllTotalKills)
+        .field("killedEnemies", &G::killedEnemies)
+        .field("PlayerKilledEnemies", &G::PlayerKilledEnemies)
+        .field("Reloading", &G::Reloading)
+        .field("GameCompleScreen", &G::GameCompleScreen)
+        .field("GameOverScreen", &G::GameOverScreen)
+        .field("GamePauseScreen", &G::GamePauseScreen)
+        .field("useTime", &G::useTime)
+        .field("LevelTimerText", &G::LevelTimerText)
+        .field("CurrentLevelTime", &G::CurrentLevelTime)
+        .field("Reload", &G::Reload)
+        .field("AutoAssist", &G::AutoAssist)
+        .field("CollectedGuns", &G::CollectedGuns)
+        .field("FailbyTime", &G::FailbyTime)
+        .field("Index", &G::Index)
+        .field("GO", &G::GO)
+        .field("GC", &G::GC)
+        .field("autoA", &G::autoA)
+        .field("reward", &G::reward)
+        .op("SelectLevel", &G::SelectLevel)
+        .op("AutoFire", &G::AutoFire)
+        .op("AutoAssistCheck", &G::AutoAssistCheck)
+        .op("ShowEnimiesHudNumberatStart", &G::ShowEnimiesHudNumberatStart)
+        .op("HealthCalculator", &G::HealthCalculator)
+        .op("settingUpGunsButtonSize", &G::settingUpGunsButtonSize)
+        .op("CalculateKills", &G::CalculateKills)
+        .op("PlayKillsound", &G::PlayKillsound)
+        .op("PlayHeadShotSound", &G::PlayHeadShotSound)
+        .op("RepawnCompanion", &G::RepawnCompanion)
+        .op("GameOverPopup", &G::GameOverPopup)
+        .op("ShowGameCompletePanel", &G::ShowGameCompletePanel)
+        .op("GameCompletePopup", &G::GameCompletePopup)
+        .op("LevelFailData", &G::LevelFailData)
+        .op("LevelCompleteData", &G::LevelCompleteData)
+        .op("LevelsIncrement", &G::LevelsIncrement)
+        .op("showrateUs", &G::showrateUs)
+        .op("RemoveHaveWeaponsCollectedGuns", &G::RemoveHaveWeaponsCollectedGuns)
+        .op("FormatTime", &G::FormatTime)
+        .op("SetTime", &G::SetTime)
+        .op("medkitUpdate", &G::medkitUpdate)
+        .op("medkitButton", &G::medkitButton)
+        .op("GradeValueUpdates", &G::GradeValueUpdates)
+        .op("GradeDisplayValues", &G::GradeDisplayValues)
+        .op("GrenadeRefresh", &G::GrenadeRefresh)
+        .op("GamePausePanel", &G::GamePausePanel)
+        .op("Resume", &G::Resume)
+        .op("Restart", &G::Restart)
+        .op("Home", &G::Home)
+        .op("Next", &G::Next)
+        .op("LevelSelection", &G::LevelSelection);
 
 // The stored choice the level starts with. A value outside its range (an old or hand-edited
 // store) falls back to that key's missing-key value, with an error line; the key itself is
@@ -134,7 +135,8 @@ const auto reflection = ft::reflect<G>("GamePlayManger")
 int readInRange(ft::World& world, std::string_view key, int count) {
   const int value = world.prefs().getInt(key);
   if (value >= 0 && value < count) return value;
-  world.log().error(fmt::format("Stored \"{}\" = {} is out of range 0..{}; using 0", key, value, count - 1));
+  world.log().error(
+      fmt::format("Stored \"{}\" = {} is out of range 0..{}; using 0", key, value, count - 1));
   return 0;
 }
 }  // namespace
@@ -152,8 +154,10 @@ void GamePlayManger::start() {
   std::string levelKey;  // the store key the level index came from, for the range check
   if (DeveloperMode) {
     world().log().info("Developer Mode");
-    if (Map1) levels = Map1Levels;
-    else if (Map2) levels = Map2Levels;
+    if (Map1)
+      levels = Map1Levels;
+    else if (Map2)
+      levels = Map2Levels;
     if (Map3) levels = Map3Levels;
   } else {
     const int gameType = readInRange(world(), keys::CurrentGame, 2);
@@ -164,12 +168,13 @@ void GamePlayManger::start() {
     currentLevel = prefs.getInt(levelKey);
     const int count = levels ? static_cast<int>(levels->childCount()) : 0;
     if (currentLevel < 0 || currentLevel >= count) {
-      world().log().error(fmt::format("Stored \"{}\" = {} names no level of {} ({} levels); playing level index 0",
-                                      levelKey, currentLevel, levels ? levels->name() : "the level container", count));
+      world().log().error(fmt::format(
+          "Stored \"{}\" = {} names no level of {} ({} levels); playing level index 0", levelKey,
+          currentLevel, levels ? levels->name() : "the level container", count));
       currentLevel = 0;
     }
-    const std::string event =
-        fmt::format("{}E{}L{}P", gameType == keys::kNormal ? "M1" : "M2", map + 1, currentLevel + 1);
+    const std::string event = fmt::format("{}E{}L{}P", gameType == keys::kNormal ? "M1" : "M2",
+                                          map + 1, currentLevel + 1);
     world().service<ft::Analytics>().customEvent(event);
     world().log().info(event);
   }
@@ -178,9 +183,11 @@ void GamePlayManger::start() {
     world().log().error("GamePlayManger has no level container for this map; no level starts");
     return;
   }
-  if (DeveloperMode && (currentLevel < 0 || currentLevel >= static_cast<int>(levels->childCount()))) {
-    world().log().error(fmt::format("GamePlayManger.currentLevel = {} names no level of {}; playing level index 0",
-                                    currentLevel, levels->name()));
+  if (DeveloperMode &&
+      (currentLevel < 0 || currentLevel >= static_cast<int>(levels->childCount()))) {
+    world().log().error(
+        fmt::format("GamePlayManger.currentLevel = {} names no level of {}; playing level index 0",
+                    currentLevel, levels->name()));
     currentLevel = 0;
   }
   levels->setActive(true);
@@ -203,7 +210,8 @@ void GamePlayManger::SelectLevel() {
   level->setActive(true);
   ft::GameObject* startPoint = level->child(0);
   if (PlayerAm && startPoint)
-    world().instantiate(*PlayerAm.tmpl, startPoint->transform().position(), startPoint->transform().rotation());
+    world().instantiate(*PlayerAm.tmpl, startPoint->transform().position(),
+                        startPoint->transform().rotation());
   CurrentPlayer = world().find("FPS Player");
   if (MiniMap) {
     MiniMap->player = CurrentPlayer;

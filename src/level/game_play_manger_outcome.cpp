@@ -105,7 +105,8 @@ void GamePlayManger::LevelFailData() {
   const float played = TotalGameTime - CurrentLevelTime;
   world().log().info(fmt::format("{}", played));
   hud::setText(OGameTime, FormatTime(played));
-  hud::setText(OGameType, prefs.getInt(keys::CurrentGame) != keys::kNormal ? "TeamDeathMatch" : "Normal");
+  hud::setText(OGameType,
+               prefs.getInt(keys::CurrentGame) != keys::kNormal ? "TeamDeathMatch" : "Normal");
   sendLevelEvent(FailbyTime ? "FT" : "FH");
   if (auto* ads = AdsController::Instance(world())) ads->ShowInterstitial();
 }
@@ -121,7 +122,8 @@ void GamePlayManger::LevelCompleteData() {
   const float played = TotalGameTime - CurrentLevelTime;
   world().log().info(fmt::format("{}", played));
   hud::setText(GameTime, FormatTime(played));
-  hud::setText(GameType, prefs.getInt(keys::CurrentGame) != keys::kNormal ? "TeamDeathMatch" : "Normal");
+  hud::setText(GameType,
+               prefs.getInt(keys::CurrentGame) != keys::kNormal ? "TeamDeathMatch" : "Normal");
   sendLevelEvent("C");
   LevelsIncrement();
 }

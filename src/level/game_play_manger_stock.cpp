@@ -20,7 +20,8 @@ void GamePlayManger::medkitButton() {
   if (AvlMedkits <= 0) return;
   AvlMedkits -= 1;
   addToStored(world().prefs(), keys::Medkits, -1);
-  if (Player::Instance && Player::Instance->playerController) Player::Instance->playerController->hitPoints = 100.0f;
+  if (Player::Instance && Player::Instance->playerController)
+    Player::Instance->playerController->hitPoints = 100.0f;
   medkitUpdate();
 }
 

@@ -23,7 +23,8 @@ void GamePlayManger::levelTimer() {
 
 std::string GamePlayManger::FormatTime(float time) { return formatMinutesSeconds(time); }
 
-ft::Routine GamePlayManger::SetTime(ft::Handle<ft::Text> Count, float startValue, float endValue, float moveTime) {
+ft::Routine GamePlayManger::SetTime(ft::Handle<ft::Text> Count, float startValue, float endValue,
+                                    float moveTime) {
   ft::Handle<GamePlayManger> self(this);
   hud::play(KillCounterSound);
   float elapsed = 0.0f;

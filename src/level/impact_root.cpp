@@ -5,7 +5,8 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<ImpactRoot>("ImpactRoot").field("SizeOfImapct", &ImpactRoot::SizeOfImapct);
+const auto reflection =
+    ft::reflect<ImpactRoot>("ImpactRoot").field("SizeOfImapct", &ImpactRoot::SizeOfImapct);
 }
 
 bool ImpactRoot::applyTo(ft::GameObject& mark, const ft::GameObject& hitRoot) {

@@ -32,7 +32,8 @@ void henHit(GamePlayManger& gp, ft::GameObject& hen) {
   hud::play(gp.HenKillSound);
   if (auto* animator = hen.getComponent<ft::Animator>()) animator->play("die");
   if (auto* wander = hen.getComponent<patrol>(); wander && wander->DieEffect)
-    world.instantiate(*wander->DieEffect.tmpl, hen.transform().position(), hen.transform().rotation());
+    world.instantiate(*wander->DieEffect.tmpl, hen.transform().position(),
+                      hen.transform().rotation());
   world.destroy(hen, 0.1f);
 }
 
@@ -61,9 +62,12 @@ void registerLevelHooks(GamePlayManger& manager) {
   };
   npc.enableItemDropper = [gp](ft::GameObject& ragdoll) {
     if (!gp) return;
-    if (auto* dropper = ragdoll.getComponentInChildren<WeaponSpawn>(true)) dropper->setEnabled(true);
+    if (auto* dropper = ragdoll.getComponentInChildren<WeaponSpawn>(true))
+      dropper->setEnabled(true);
   };
-  npc.isCompanion = [](ft::GameObject& soldier) { return soldier.getComponent<companion>() != nullptr; };
+  npc.isCompanion = [](ft::GameObject& soldier) {
+    return soldier.getComponent<companion>() != nullptr;
+  };
   npc.waveAgentDied = [gp](ft::Component& spawner) {
     if (!gp) return;
     if (auto* waves = dynamic_cast<SpawnerScript*>(&spawner)) waves->AgentDied();
@@ -77,9 +81,9 @@ void registerLevelHooks(GamePlayManger& manager) {
   // The auto-assist registry may point this hook at itself when it starts (after this, since
   // it comes with the player); until then the aimed enemy goes to the registry's instance.
   fps.reportAimedEnemy = [gp](ft::GameObject& enemyRoot) {
-      if (!gp || !AimManager1::Aimmanager) return;
-      AimManager1::Aimmanager->CurrentEnemy(enemyRoot.child(0));
-    };
+    if (!gp || !AimManager1::Aimmanager) return;
+    AimManager1::Aimmanager->CurrentEnemy(enemyRoot.child(0));
+  };
   fps.henHit = [gp](ft::GameObject& hen) {
     if (gp) henHit(*gp, hen);
   };

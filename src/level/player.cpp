@@ -42,7 +42,8 @@ void Player::start() {
   }
   PlayerWeaponsComponent = weaponObj ? weaponObj->getComponent<PlayerWeapons>() : nullptr;
   playerController = playerObj ? playerObj->getComponent<ft::PlayerController>() : nullptr;
-  weaponBehavior = PlayerWeaponsComponent ? PlayerWeaponsComponent->weaponBehaviorInHand() : nullptr;
+  weaponBehavior =
+      PlayerWeaponsComponent ? PlayerWeaponsComponent->weaponBehaviorInHand() : nullptr;
 }
 
 void Player::onTriggerEnter(ft::Collider& other) {
@@ -60,8 +61,10 @@ void Player::onTriggerEnter(ft::Collider& other) {
       if (auto* behaviour = weapons->behaviorInSlot(slot)) behaviour->haveWeapon = true;
     if (GamePlayManger::GP) GamePlayManger::GP->CollectedGuns.push_back(slot);
     if (weapons) weapons->startRoutine(weapons->SelectWeapon(slot, false, false));
-    if (ft::GameObject* parent = pickup.parent()) world().destroy(*parent);
-    else world().destroy(pickup);
+    if (ft::GameObject* parent = pickup.parent())
+      world().destroy(*parent);
+    else
+      world().destroy(pickup);
   } else if (pickup.compareTag("power")) {
     heal();
     playPickupSound(pickup);
@@ -70,15 +73,19 @@ void Player::onTriggerEnter(ft::Collider& other) {
     if (ft::GameObject* lid = pickup.root()->child(1)) lid->setActive(false);
     heal();
     playPickupSound(pickup);
-    if (ft::GameObject* parent = pickup.parent()) world().destroy(*parent);
-    else world().destroy(pickup);
+    if (ft::GameObject* parent = pickup.parent())
+      world().destroy(*parent);
+    else
+      world().destroy(pickup);
   } else if (pickup.compareTag("grenadepick")) {
     PlayerWeapons* weapons = PlayerWeaponsComponent.get();
     ft::WeaponBehavior* grenades = weapons ? weapons->behaviorInSlot(10) : nullptr;
     world().log().info(std::to_string(grenades ? grenades->ammo : 0));
     addToStored(world().prefs(), keys::GrenadeAmmo, 1);
-    if (GamePlayManger::GP) GamePlayManger::GP->GrenadeRefresh();
-    else if (weapons) weapons->GranedeUpdateAmmo();
+    if (GamePlayManger::GP)
+      GamePlayManger::GP->GrenadeRefresh();
+    else if (weapons)
+      weapons->GranedeUpdateAmmo();
     playPickupSound(pickup);
     world().destroy(pickup);
   }

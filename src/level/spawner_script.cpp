@@ -11,8 +11,9 @@ namespace game {
 ft::Handle<SpawnerScript> SpawnerScript::sp;
 
 namespace {
-const auto waveReflection =
-    ft::reflectStruct<Wave>("Wave").field("agents", &Wave::agents).field("CrateSpawn", &Wave::CrateSpawn);
+const auto waveReflection = ft::reflectStruct<Wave>("Wave")
+                                .field("agents", &Wave::agents)
+                                .field("CrateSpawn", &Wave::CrateSpawn);
 
 using S = SpawnerScript;
 const auto reflection = ft::reflect<S>("SpawnerScript")
@@ -45,7 +46,8 @@ const auto reflection = ft::reflect<S>("SpawnerScript")
 // Picks one of `points` uniformly; null when the list is empty or the pick is gone.
 ft::GameObject* pick(ft::World& world, const std::vector<ft::Handle<ft::GameObject>>& points) {
   if (points.empty()) return nullptr;
-  return points[static_cast<size_t>(world.random().range(0, static_cast<int>(points.size())))].get();
+  return points[static_cast<size_t>(world.random().range(0, static_cast<int>(points.size())))]
+      .get();
 }
 }  // namespace
 
@@ -56,7 +58,8 @@ void SpawnerScript::awake() {
   if (gameType == keys::kNormal) {
     Companion = false;
   } else if (gameType == keys::kTeamDeathMatch) {
-    if (auto key = keys::levelToPlayKey(gameType, prefs.getInt(keys::CurrentMap))) currentLevel = prefs.getInt(*key);
+    if (auto key = keys::levelToPlayKey(gameType, prefs.getInt(keys::CurrentMap)))
+      currentLevel = prefs.getInt(*key);
     if (currentLevel >= 9) NumbrofComp = 1;
     Companion = true;
   }
@@ -90,15 +93,17 @@ void SpawnerScript::StartWave() {
     if (!point || !agent) continue;
     const float r1 = world().random().value();
     const float r2 = world().random().value();
-    const glm::vec3 at = point->transform().position() +
-                         glm::vec3((r1 - 0.5f) * spawnPointDiameter, 0.0f, (r2 - 0.5f) * spawnPointDiameter);
+    const glm::vec3 at =
+        point->transform().position() +
+        glm::vec3((r1 - 0.5f) * spawnPointDiameter, 0.0f, (r2 - 0.5f) * spawnPointDiameter);
     ft::GameObject* soldier = world().instantiate(*agent.tmpl, at, point->transform().rotation());
     if (!soldier) continue;
     const ft::Dyn self = ft::Dyn::ofComponent(this);
     ft::sendMessage(*soldier, "SetWaveSpawner", std::span<const ft::Dyn>(&self, 1));
     enemiesLeft += 1;
   }
-  if (WaveStartSounds) hud::playOn(WaveStartSounds->child(static_cast<size_t>(world().random().range(0, 2))));
+  if (WaveStartSounds)
+    hud::playOn(WaveStartSounds->child(static_cast<size_t>(world().random().range(0, 2))));
   invoke("SpawnCrate", 15.0f);
 }
 
@@ -117,7 +122,8 @@ void SpawnerScript::SpawnCrate() {
   if (currentWave < 0 || currentWave >= static_cast<int32_t>(waves.size())) return;
   if (!waves[static_cast<size_t>(currentWave)].CrateSpawn || !CrateObj) return;
   if (ft::GameObject* point = pick(world(), CrateSpawnPoints))
-    world().instantiate(*CrateObj.tmpl, point->transform().position(), point->transform().rotation());
+    world().instantiate(*CrateObj.tmpl, point->transform().position(),
+                        point->transform().rotation());
 }
 
 void SpawnerScript::SpawnCompanion() {

@@ -1,9 +1,9 @@
 #include "level/time_format.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 namespace game {
 
@@ -22,7 +22,9 @@ std::string formatMinutesSeconds(float time) {
   const double t = time;
   const int64_t minutes = toWhole(std::floor(t / 60.0));
   const int64_t seconds = toWhole(std::trunc(t)) % 60;
-  auto twoDigits = [](int64_t v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); };
+  auto twoDigits = [](int64_t v) {
+    return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v);
+  };
   return twoDigits(minutes) + ":" + twoDigits(seconds);
 }
 

@@ -34,7 +34,9 @@ void WeaponSpawn::update() {
 }
 
 void WeaponSpawn::placeItem() {
-  const ft::TemplateRef& item = SpawnItemNumb == 2 ? grenadeTemplate : SpawnItemNumb == 1 ? healthTemplate : gunTemplate;
+  const ft::TemplateRef& item = SpawnItemNumb == 2   ? grenadeTemplate
+                                : SpawnItemNumb == 1 ? healthTemplate
+                                                     : gunTemplate;
   if (item && SpawnPosition) {
     const ft::Transform& at = SpawnPosition->transform();
     gunInstance = world().instantiate(*item.tmpl, at.position(), at.rotation());

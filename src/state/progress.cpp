@@ -46,14 +46,29 @@ void restoreRestartLevel(ft::Preferences& prefs) {
 
 bool applyDailyGrant(ft::Preferences& prefs, int day) {
   switch (day) {
-    case 1: addToStored(prefs, keys::HighScore, 1000); return true;
-    case 2: prefs.setInt(keys::unlockKey(7), 1); return true;
-    case 3: addToStored(prefs, keys::Medkits, 5); return true;
-    case 4: addToStored(prefs, keys::GrenadeAmmo, 5); return true;
-    case 5: addToStored(prefs, keys::HighScore, 5000); return true;
-    case 6: addToStored(prefs, keys::Medkits, 10); return true;
-    case 7: prefs.setInt(keys::unlockKey(6), 1); return true;
-    default: return false;
+    case 1:
+      addToStored(prefs, keys::HighScore, 1000);
+      return true;
+    case 2:
+      prefs.setInt(keys::unlockKey(7), 1);
+      return true;
+    case 3:
+      addToStored(prefs, keys::Medkits, 5);
+      return true;
+    case 4:
+      addToStored(prefs, keys::GrenadeAmmo, 5);
+      return true;
+    case 5:
+      addToStored(prefs, keys::HighScore, 5000);
+      return true;
+    case 6:
+      addToStored(prefs, keys::Medkits, 10);
+      return true;
+    case 7:
+      prefs.setInt(keys::unlockKey(6), 1);
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -1,0 +1,12 @@
+#include "behaviours/battle_center.h"
+
+#include "platform/engine/reflect/reflect.h"
+
+namespace game {
+
+namespace {
+const auto reflection =
+    ft::reflect<BattleCenter>("BattleCenter").field("FixedFloor", &BattleCenter::FixedFloor);
+}
+
+}  // namespace game
