@@ -16,8 +16,11 @@ void AiHealth::damage(float amount) {
   health -= amount;
   if (health > 0.0f) return;
   health = 0.0f;
-  // A soldier whose AI is switched off keeps standing at zero health; the next hit after its
-  // AI is back on kills it.
+  dieIfDue();
+}
+
+void AiHealth::dieIfDue() {
+  if (dead || health > 0.0f) return;
   const Soldier* ai = getComponent<Soldier>();
   if (ai && !ai->enabled()) return;
   kill();

@@ -1,8 +1,8 @@
 #pragma once
 // A soldier's health (200 = full) and death. Sits on the soldier's root object; its hit boxes
 // and the wave spawner's "SetWaveSpawner" message reach it during frame steps and contacts.
-// When the health is used up, the kill routine runs once, unless the soldier's AI (its Soldier
-// component) is switched off, in this order:
+// When the health is used up, the kill routine runs once, in this order; a soldier whose AI (its
+// Soldier component) is switched off then stays standing, and dies when its AI is back on:
 //   1. the auto-assist registry drops its target (NpcGameHooks::removeAutoAssistTarget);
 //   2. the item dropper of the ragdoll is switched on (enableItemDropper);
 //   3. a companion's death asks for a new companion (log "RespawnCompanion", respawnCompanion),
@@ -40,6 +40,9 @@ class AiHealth : public Component {
   // The "SetWaveSpawner" message.
   void SetWaveSpawner(Component* spawner);
   bool alive() const { return !dead && health > 0.0f; }
+  // Runs the kill routine if the health is used up, the soldier is not dead yet and its AI is
+  // on (the Soldier calls it when it is switched back on).
+  void dieIfDue();
 
   // One of the soldier's hit boxes: a head box or a body box; null when it has none.
   HitBox* hitBox(bool head) const;

@@ -187,6 +187,11 @@ void Soldier::update() {
   }
 }
 
+void Soldier::onEnable() {
+  // Switched back on after its health was used up: it dies now.
+  if (auto* health = getComponent<AiHealth>()) health->dieIfDue();
+}
+
 void Soldier::onDisable() {
   stopMoving();
   targetInSight = false;
@@ -272,7 +277,6 @@ void Soldier::approach(const GameObject& object) {
   agent->isStopped = false;
   moving_ = agent->setDestination(goal);
   pathFailed_ = !moving_;
-  goal_ = goal;
 }
 
 void Soldier::hunt() {

@@ -63,6 +63,7 @@ class Soldier : public Component {
  protected:
   void start() override;
   void update() override;
+  void onEnable() override;
   void onDisable() override;
 
  private:
@@ -85,7 +86,6 @@ class Soldier : public Component {
   float retargetTimer_ = 0.0f;
   float sightTimer_ = 0.0f;
   float repathTimer_ = 0.0f;
-  glm::vec3 goal_{0.0f};
   bool moving_ = false;
   bool pathFailed_ = false;
 };

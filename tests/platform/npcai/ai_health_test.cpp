@@ -99,7 +99,7 @@ TEST_F(KillRoutine, ASoldierWithoutASpawnerDiesWithoutTellingOne) {
   EXPECT_EQ(count("countKill"), 1);
 }
 
-TEST_F(KillRoutine, ASwitchedOffAiDoesNotDieUntilItIsOnAgain) {
+TEST_F(KillRoutine, ASwitchedOffAiDiesOnlyWhenItIsOnAgain) {
   soldier.ai->setEnabled(false);
   soldier.body->applyDamage(500.0f);
   world.step(kFrame);
@@ -111,7 +111,7 @@ TEST_F(KillRoutine, ASwitchedOffAiDoesNotDieUntilItIsOnAgain) {
       << "but with no health left it is not counted as living";
 
   soldier.ai->setEnabled(true);
-  soldier.body->applyDamage(1.0f);
+  EXPECT_TRUE(soldier.health->dead) << "its health was used up: it dies as its AI comes back";
   EXPECT_EQ(count("countKill"), 1);
   EXPECT_EQ(count("waveAgentDied:Spawner"), 1);
 }

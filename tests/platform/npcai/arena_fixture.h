@@ -1,7 +1,7 @@
 #pragma once
 // A world on the NPC test content (tests/data/npcai: soldier templates, an open field and a
-// small arena with walls and crates) with a stand-in player: an object named "FPS Player",
-// tagged "Player", with a solid capsule and a Damageable that keeps its hit points.
+// small arena with walls and crates) with a player object named "FPS Player", tagged "Player",
+// with a solid capsule and, unless told otherwise, a Damageable stand-in that counts its hits.
 
 #include <glm/glm.hpp>
 #include <memory>
@@ -47,7 +47,9 @@ class Arena {
     world.loadSceneNow(scene);
   }
 
-  ft::GameObject& addPlayer(glm::vec3 at) {
+  // With `standIn` the player takes damage through PlayerStandIn (`player`); without, the
+  // caller adds the Damageable it wants.
+  ft::GameObject& addPlayer(glm::vec3 at, bool standIn = true) {
     ft::GameObject& p = world.createObject("FPS Player");
     p.setTag("Player");
     p.setLayer(ft::layers::Player);
@@ -57,7 +59,7 @@ class Arena {
     capsule->height = 1.8f;
     capsule->center = {0.0f, 0.9f, 0.0f};
     capsule->refresh();
-    player = p.addComponent<PlayerStandIn>();
+    if (standIn) player = p.addComponent<PlayerStandIn>();
     return p;
   }
 

@@ -1,7 +1,8 @@
-// Five minutes of game time in the arena: seven enemies and three friends fight a player who
-// shoots back through their hit boxes; the fallen are replaced as waves would replace them.
-// The player must lose health, soldiers must die, every death must reach its spawner exactly
-// once, and nothing may touch a dead object (run it under the sanitize preset).
+// Five minutes of game time in the arena: seven enemies and three friends fight the
+// first-person kit's player (its PlayerController takes the soldiers' shots), who shoots back
+// through their hit boxes; the fallen are replaced as waves would replace them. The player must
+// lose health, soldiers must die, every death must reach its spawner exactly once, and nothing may
+// touch a dead object (run it under the sanitize preset).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "arena_fixture.h"
 #include "npc_fixture.h"
 #include "platform/engine/reflect/type_info.h"
+#include "platform/fpskit/player_controller.h"
 #include "platform/npcai/npc_game_hooks.h"
 
 namespace {
@@ -28,7 +30,8 @@ constexpr float kPlayerShotDamage = 40.0f;
 class Battle {
  public:
   Battle() : arena("NpcArena", 11) {
-    playerObject = &arena.addPlayer({0, 0, 0});
+    playerObject = &arena.addPlayer({0, 0, 0}, /*standIn=*/false);
+    controller = playerObject->addComponent<ft::PlayerController>();
     sceneObjects = arena.world.allObjects().size();
     for (const char* group : {"EnemySpawns", "FriendlySpawns"})
       for (ft::GameObject* p : arena.world.find(group)->children())
@@ -71,10 +74,13 @@ class Battle {
   void playerStep(int frame) {
     const float t = static_cast<float>(frame) * npctest::kFrame;
     playerObject->transform().setPosition({8.0f * std::sin(t * 0.2f), 0, 2.0f});
-    if (arena.player->hitPoints <= 0.0f) {
+    // A dead player comes back at once, so the battle goes on for the whole run.
+    if (controller->dead) {
       ++playerDeaths;
-      arena.player->hitPoints = 100.0f;
+      controller->dead = false;
+      controller->healFull();
     }
+    lowestHitPoints = std::min(lowestHitPoints, controller->hitPoints);
     shotTimer -= npctest::kFrame;
     if (shotTimer > 0.0f) return;
     shotTimer = kPlayerShotInterval;
@@ -96,6 +102,8 @@ class Battle {
 
   Arena arena;
   ft::GameObject* playerObject = nullptr;
+  ft::PlayerController* controller = nullptr;
+  float lowestHitPoints = 100.0f;
   size_t sceneObjects = 0;  // the arena and the player
   std::vector<glm::vec3> enemySpawns, friendSpawns;
   std::map<ft::Component*, int> toldSpawner;
@@ -114,8 +122,8 @@ TEST(SoldierSoak, FiveMinutesOfBattleStayConsistent) {
   }
   ft::World& world = battle.arena.world;
 
-  EXPECT_GT(battle.arena.player->damageTaken, 100.0f) << "the player can lose";
-  EXPECT_GE(battle.playerDeaths, 1);
+  EXPECT_LT(battle.lowestHitPoints, 100.0f);
+  EXPECT_GE(battle.playerDeaths, 1) << "the player can lose";
   EXPECT_GT(battle.kills, 20) << "soldiers die";
   EXPECT_GT(battle.headHits, 0);
   EXPECT_EQ(battle.ragdollsStillAttached, 0);

@@ -167,4 +167,21 @@ TEST(Soldier, AnUntaggedPlayerIsFoundByItsObjectName) {
   EXPECT_EQ(other.player->hits, 0);
 }
 
+TEST(SoldierBody, TheBodyLeftBehindFallsAndTakesTheKillingPush) {
+  Arena arena("NpcOpenField");
+  ft::Soldier& pushed = arena.spawn("EnemySoldier", {0, 0, 0});
+  ft::Soldier& still = arena.spawn("EnemySoldier", {10, 0, 0});
+  ft::Handle<ft::GameObject> pushedBody = pushed.getComponent<ft::AiHealth>()->ragdoll;
+  ft::Handle<ft::GameObject> stillBody = still.getComponent<ft::AiHealth>()->ragdoll;
+  arena.run(0.1f);
+  pushed.getComponent<ft::AiHealth>()->hitBox(false)->applyDamage(500.0f, {0, 0, 700});
+  still.getComponent<ft::AiHealth>()->hitBox(false)->applyDamage(500.0f);
+  arena.run(1.0f);
+  ASSERT_TRUE(pushedBody);
+  ASSERT_TRUE(stillBody);
+  EXPECT_GT(pushedBody->transform().position().z, 2.0f);
+  EXPECT_NEAR(stillBody->transform().position().z, 0.0f, 0.3f);
+  EXPECT_NEAR(stillBody->transform().position().y, 0.8f, 0.05f) << "it rests on the floor";
+}
+
 }  // namespace
