@@ -1,9 +1,10 @@
+#include "state/pref_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 
 #include "platform/engine/prefs/preferences.h"
-#include "state/pref_keys.h"
 #include "state/stored_values.h"
 
 namespace {

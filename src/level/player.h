@@ -1,0 +1,35 @@
+#pragma once
+// The player's pickup handling: sits on the player's trigger collider inside the player
+// template and reacts to guns, health packs, crates and grenades entering it. Publishes the
+// running level's instance in Instance when it starts.
+
+#include "platform/engine/core/component.h"
+
+namespace ft {
+class FpsCamera;
+class PlayerController;
+class WeaponBehavior;
+}  // namespace ft
+
+namespace game {
+
+class PlayerWeapons;
+
+class Player : public ft::Component {
+ public:
+  static ft::Handle<Player> Instance;
+
+  ft::Handle<ft::PlayerController> playerController;
+  ft::Handle<ft::WeaponBehavior> weaponBehavior;
+  ft::Handle<PlayerWeapons> PlayerWeaponsComponent;
+  ft::Handle<ft::FpsCamera> cameraComponent;
+  ft::Handle<ft::GameObject> mainCamera;
+  ft::Handle<ft::GameObject> weaponObj;
+  ft::Handle<ft::GameObject> playerObj;
+
+ protected:
+  void start() override;
+  void onTriggerEnter(ft::Collider& other) override;
+};
+
+}  // namespace game
