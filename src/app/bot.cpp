@@ -50,7 +50,7 @@ void Bot::think() {
   }
   playPressed_ = false;
   Component* gp = live(world_, "GamePlayManger");
-  if (!gp || !gp->started() || !world_.isSceneLoaded("GamePlay")) return;
+  if (!gp || !gp->started() || !world_.isSceneLoaded("GamePlay") || endedLevel_ == gp) return;
   if (!inLevel_) {
     inLevel_ = true;
     endSeen_ = false;
@@ -83,7 +83,9 @@ bool Bot::takeLevelEnd(std::string& result) {
 }
 
 void Bot::continueAfterResult(bool won) {
-  call(live(world_, "GamePlayManger"), won ? "Next" : "Restart");
+  Component* gp = live(world_, "GamePlayManger");
+  endedLevel_ = gp;
+  call(gp, won ? "Next" : "Restart");
   inLevel_ = false;
 }
 

@@ -7,8 +7,11 @@
 #include <functional>
 #include <string>
 
+#include "platform/engine/core/handle.h"
+
 namespace ft {
 class World;
+class Component;
 }
 
 namespace ft::app {
@@ -39,6 +42,8 @@ class Bot {
   bool endSeen_ = false;
   bool pendingEnd_ = false;
   std::string pendingResult_;
+  // The level manager of the level that ended; its scene may linger a frame after leaving.
+  Handle<Component> endedLevel_;
 };
 
 }  // namespace ft::app
