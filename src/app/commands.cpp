@@ -59,7 +59,7 @@ int inspectCommand(const InspectOptions& options) {
     if (const TypeInfo* b = t->base()) std::cout << " : " << b->name;
     if (t->instance) std::cout << "  (publishes a single instance)";
     std::cout << "\n";
-    for (auto& f : t->fields) std::cout << "  " << (f.isStatic ? "class-wide " : "") << f.typeName << " " << f.name << "\n";
+    for (auto& f : t->fields) std::cout << "  " << (f.isStatic ? "class-wide " : "") << f.typeName() << " " << f.name << "\n";
     for (auto& o : t->ops) {
       std::string args;
       for (auto& a : o.argTypes) args += (args.empty() ? "" : ", ") + a;

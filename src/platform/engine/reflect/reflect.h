@@ -150,7 +150,7 @@ template <class F>
 FieldInfo makeField(std::string name, std::function<F*(void*)> locate, bool isStatic) {
   FieldInfo f;
   f.name = std::move(name);
-  f.typeName = FieldTraits<F>::typeName();
+  f.typeName = [] { return FieldTraits<F>::typeName(); };
   f.isStatic = isStatic;
   f.get = [locate](void* o) { return FieldTraits<F>::get(*locate(o)); };
   f.set = [locate](void* o, const Dyn& d) { return FieldTraits<F>::set(*locate(o), d); };

@@ -24,7 +24,9 @@ class LoadContext;
 
 struct FieldInfo {
   std::string name;
-  std::string typeName;
+  // The field's type as a reader would name it; asked for lazily because the types a field
+  // refers to may register after it.
+  std::function<std::string()> typeName;
   bool isStatic = false;
   // `owner` is the component or struct holding the field (ignored for static fields).
   std::function<Dyn(void* owner)> get;
