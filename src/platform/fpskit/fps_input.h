@@ -1,7 +1,8 @@
 #pragma once
 // The player's per-frame input flags, set by whoever drives the frame (touch controls, the
-// bot, a scenario). A press flag holds for one frame and is cleared after the late frame
-// step; a hold flag stays until released.
+// bot, a scenario) and read by the inventory, the weapons, movement and look. A press flag
+// holds for one frame and is cleared after the late frame step, like the scroll and look
+// values; a hold flag and the movement axes stay until changed.
 
 #include <array>
 
@@ -33,6 +34,9 @@ class FpsInput : public Component {
   float scroll = 0.0f;
   float lookX = 0.0f;  // look input this frame, degrees before sensitivity
   float lookY = 0.0f;
+  // Movement axes (-1..1), added to the input service's "Horizontal" and "Vertical".
+  float moveX = 0.0f;
+  float moveY = 0.0f;
 
   void clearPresses();
 

@@ -11,6 +11,12 @@ namespace ft {
 
 class GameObject;
 
+// The HUD's ammunition display as the game hands it to the player controller.
+struct AmmoDisplayObjects {
+  GameObject* display = nullptr;
+  GameObject* shadow = nullptr;
+};
+
 class FpsGameHooks : public WorldService {
  public:
   using WorldService::WorldService;
@@ -27,6 +33,9 @@ class FpsGameHooks : public WorldService {
   std::function<void()> reloadStarted;
   // A bullet mark was placed on `hitRoot`'s hierarchy; the game may rescale `mark`.
   std::function<void(GameObject& mark, GameObject& hitRoot)> bulletMarkPlaced;
+  // Asked once by the player controller when it starts: the HUD objects it drives as its
+  // ammunition display. Either may be null.
+  std::function<AmmoDisplayObjects()> ammoDisplays;
 };
 
 }  // namespace ft

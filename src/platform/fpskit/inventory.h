@@ -12,12 +12,12 @@ class Inventory {
  public:
   virtual ~Inventory() = default;
 
-  virtual bool isSwitching() const = 0;          // switch lock
-  virtual double lastSwitchTime() const = 0;     // game clock when the last switch began
+  virtual bool isSwitching() const = 0;       // switch lock
+  virtual double lastSwitchTime() const = 0;  // game clock when the last switch began
   virtual void markSprintSwitch(double gameTime) = 0;
-  virtual int weaponInHand() const = 0;          // slot of the weapon in hand
+  virtual int weaponInHand() const = 0;  // slot of the weapon in hand
   virtual WeaponBehavior* weaponBehaviorInHand() const = 0;
-  virtual int grenadeSlot() const = 0;           // slot of the grenade type in use
+  virtual int grenadeSlot() const = 0;  // slot of the grenade type in use
   virtual bool isDisplayingGrenade() const = 0;
   virtual bool isPullingGrenade() const = 0;
   virtual void setPullingGrenade(bool pulling) = 0;

@@ -1,10 +1,15 @@
 #pragma once
 // Turns the player (yaw) and the camera (pitch) by look input times the sensitivity.
 // Publishes its single live instance when it starts, so settings screens can reach it.
+// Sits on "FPS Player"; the camera it pitches is the FpsCamera below it.
+
+#include <glm/glm.hpp>
 
 #include "platform/engine/core/component.h"
 
 namespace ft {
+
+class FpsCamera;
 
 class LookController : public Component {
  public:
@@ -17,10 +22,15 @@ class LookController : public Component {
 
   // Turns the view at once so that it faces `worldPoint` (scenario aiming, the bot).
   void faceTowards(glm::vec3 worldPoint);
+  void facePoint(float x, float y, float z) { faceTowards({x, y, z}); }
+  FpsCamera* viewCamera() const;
 
  protected:
   void start() override;
   void update() override;
+
+ private:
+  void apply();
 };
 
 }  // namespace ft

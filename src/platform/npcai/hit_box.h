@@ -1,9 +1,10 @@
 #pragma once
-// A damageable part of a soldier (on a collider tagged "HitBox" under the soldier's root,
-// tagged "Enemy" for enemies). The plain damage path (an amount: shots, grenades) of a head
-// box logs "HeadShot Sound Play" and calls the game's head-hit hook before the damage
-// reaches the health; the force path (amount with a push) logs "HeadShot Sound Play" for
-// any box and counts nothing.
+// A damageable part of a soldier, on a collider tagged "HitBox" below the soldier's root (the
+// root is tagged "Enemy" for enemies). Weapons, grenades and other soldiers call it during frame
+// steps and contacts. The plain damage path (an amount: shots, grenades, the damage message) of
+// a head box logs "HeadShot Sound Play" and calls the game's headHit hook before the damage
+// reaches the health; the force path (an amount with a push) logs "HeadShot Sound Play" for any
+// box and counts nothing. A box of a soldier that has already died takes nothing.
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/damageable.h"
@@ -20,7 +21,11 @@ class HitBox : public Component, public Damageable {
 
   void applyDamage(float amount) override;
   void applyDamage(float amount, glm::vec3 force) override;
+  // The health this box feeds: `health`, else the nearest AiHealth up the hierarchy.
   AiHealth* owner() const;
+
+  // The plain damage path by name, for the "ApplyDamage" message.
+  void ApplyDamage(float amount) { applyDamage(amount); }
 
  protected:
   void start() override;

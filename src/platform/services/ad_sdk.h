@@ -1,9 +1,15 @@
 #pragma once
-// Stand-in for the advertising SDK: banner views, interstitials and the shared rewarded
-// video. Whether requests fill is a setting (the scenario runner's `ads` command). Every
-// call that reaches the SDK is recorded by kind ("interstitial-requested",
-// "interstitial-shown", "rewarded-requested", "rewarded-shown", "banner-shown",
-// "banner-hidden", "native-shown", "native-hidden").
+// Stand-in for the advertising SDK: banner views, interstitials and the shared rewarded video,
+// driven by the game's ad controller from button handlers and start steps. Whether requests
+// fill is a setting per kind (the scenario runner's `ads` command): on, a request loads at
+// once; off, it fails, and switching off drops what is loaded. A shown interstitial or
+// rewarded video is no longer loaded. Banners always load. Every call that reaches an SDK
+// stand-in is recorded here by kind, in call order:
+//   "interstitial-requested", "interstitial-shown", "rewarded-requested", "rewarded-shown",
+//   "banner-shown", "banner-hidden", "native-shown", "native-hidden" (the medium-rectangle
+//   banner), and from the other stand-ins "video-shown" (VideoAdSdk) and "rate-popup"
+//   (RatePopup). Showing an interstitial or rewarded video that is not loaded shows nothing
+//   and is not recorded; banner shows and hides are recorded until the banner is destroyed.
 
 #include <functional>
 #include <memory>
@@ -20,19 +26,27 @@ class AdSdk;
 enum class AdSize { Banner, MediumRectangle };
 enum class AdPosition { TopLeft, Top };
 
+// Owned by its caller; it may outlive the SDK, and is then inert.
 class BannerView {
  public:
   BannerView(AdSdk& sdk, std::string unitId, AdSize size, AdPosition position);
+  ~BannerView();
+  BannerView(const BannerView&) = delete;
+  BannerView& operator=(const BannerView&) = delete;
   void load();
   void show();
   void hide();
-  void destroy();
+  void destroy();  // later calls do nothing
   bool visible() const { return visible_; }
   bool loaded() const { return loaded_; }
+  bool destroyed() const { return destroyed_; }
   AdSize size() const { return size_; }
+  AdPosition position() const { return position_; }
+  const std::string& unitId() const { return unitId_; }
 
  private:
-  AdSdk& sdk_;
+  friend class AdSdk;
+  AdSdk* sdk_;
   std::string unitId_;
   AdSize size_;
   AdPosition position_;
@@ -41,16 +55,22 @@ class BannerView {
   bool destroyed_ = false;
 };
 
+// Owned by its caller; it may outlive the SDK, and is then inert.
 class InterstitialAd {
  public:
   InterstitialAd(AdSdk& sdk, std::string unitId);
+  ~InterstitialAd();
+  InterstitialAd(const InterstitialAd&) = delete;
+  InterstitialAd& operator=(const InterstitialAd&) = delete;
   void load();
   bool isLoaded() const { return loaded_; }
-  void show();     // a shown interstitial is no longer loaded
+  void show();  // a shown interstitial is no longer loaded
   void destroy();
+  const std::string& unitId() const { return unitId_; }
 
  private:
-  AdSdk& sdk_;
+  friend class AdSdk;
+  AdSdk* sdk_;
   std::string unitId_;
   bool loaded_ = false;
   bool destroyed_ = false;
@@ -61,11 +81,16 @@ class RewardedVideo {
   explicit RewardedVideo(AdSdk& sdk) : sdk_(sdk) {}
   void load(std::string unitId);
   bool isLoaded() const { return loaded_; }
-  void show();     // grants the reward at once (onRewarded), then is no longer loaded
+  // Grants the reward at once (onRewarded), after it stopped being loaded, so the handler
+  // may request the next one.
+  void show();
   std::function<void()> onRewarded;
+  const std::string& unitId() const { return unitId_; }
 
  private:
+  friend class AdSdk;
   AdSdk& sdk_;
+  std::string unitId_;
   bool loaded_ = false;
 };
 
@@ -91,9 +116,12 @@ class AdSdk : public WorldService {
   void clearRecord() { calls_.clear(); }
 
  private:
+  friend class BannerView;
   friend class InterstitialAd;
+  friend class RewardedVideo;
   std::unique_ptr<RewardedVideo> rewarded_;
-  std::vector<InterstitialAd*> interstitials_;
+  std::vector<InterstitialAd*> interstitials_;  // live ones, for the fill switch
+  std::vector<BannerView*> banners_;            // live ones, cut loose when the SDK goes
   bool interstitialFill_ = true;
   bool rewardedFill_ = true;
   std::vector<std::string> calls_;

@@ -1,8 +1,10 @@
 #pragma once
-// The analytics service: custom events by name, kept in memory for the run and appended as
-// JSON lines to a file when one is configured.
+// The analytics service: custom events by name from the game's level start and end (frame
+// steps and button handlers). Every event is kept in memory for the run; when a file is set,
+// each is also appended to it as one JSON line {"event", "time", "frame", "scene"}.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +20,15 @@ class Analytics : public WorldService {
   const std::vector<std::string>& events() const { return events_; }
   size_t count(std::string_view name) const;
   void clear() { events_.clear(); }
-  void setFile(std::filesystem::path file);  // empty: memory only
+  // Appends from now on (earlier lines of the file stay); empty: memory only. A file that
+  // cannot be opened is reported on the engine log, and events stay in memory only.
+  void setFile(std::filesystem::path file);
+  const std::filesystem::path& file() const { return file_; }
 
  private:
   std::vector<std::string> events_;
   std::filesystem::path file_;
+  std::ofstream out_;
 };
 
 }  // namespace ft

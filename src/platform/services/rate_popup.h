@@ -1,5 +1,7 @@
 #pragma once
-// Stand-in for the rate-app popup: shows when asked (recorded as "rate-popup").
+// Stand-in for the rate-app popup package: the game asks it to show its popup when a level
+// is completed (a delayed call). Every request shows the popup here and is recorded as
+// "rate-popup" on the AdSdk's call record.
 
 #include "platform/engine/core/world_service.h"
 

@@ -1,0 +1,39 @@
+#pragma once
+// Lookups shared by the kit's components: which view camera, player and inventory a part
+// of the player's rig belongs to, and raycasts that look through the player's own
+// colliders. Called from the components' steps; nothing here is cached.
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+
+#include "platform/engine/physics/physics.h"
+
+namespace ft {
+
+class FpsCamera;
+class GameObject;
+class Inventory;
+class PlayerController;
+class World;
+
+namespace kit {
+
+// `part` is `object` or one of its descendants.
+bool isWithin(const GameObject& part, const GameObject& object);
+
+// The view camera of the rig that `part` belongs to: the FpsCamera whose own object, weapons
+// root or player object holds `part`; failing that, the first one in the world.
+FpsCamera* findViewCamera(World& world, const GameObject& part);
+
+// The game's inventory for `part`: in its parents, else on the weapons root that `camera`
+// names, else the first one in the world.
+Inventory* findInventory(World& world, const GameObject& part, const FpsCamera* camera);
+
+// The nearest hit of the layers in `mask`, skipping colliders inside `ignore`'s hierarchy
+// (the ray goes on past them). `distance` of the result counts from `origin`.
+std::optional<RaycastHit> raycastPast(const Physics& physics, glm::vec3 origin, glm::vec3 direction,
+                                      float maxDistance, uint32_t mask, const GameObject* ignore);
+
+}  // namespace kit
+}  // namespace ft
