@@ -20,6 +20,38 @@ ft::Handle<PlayerWeapons> PlayerWeapons::PW;
 
 namespace {
 
+constexpr int kGrenadeSlot = 10;
+// Slots 0 to 16 have fixed roles (holster, backup, store guns, grenades).
+constexpr int kFixedSlots = 17;
+
+// Refuses a player whose slots the switch and the unlock flags could not work with.
+std::string checkSlots(PlayerWeapons& pw) {
+  const int n = pw.slotTotal();
+  if (n < kFixedSlots)
+    return "weaponOrder holds " + std::to_string(n) + " weapons; the slot roles need at least " +
+           std::to_string(kFixedSlots);
+  for (int i = 0; i < n; ++i) {
+    if (!pw.weaponOrder[i]) return "weaponOrder[" + std::to_string(i) + "] names no object";
+    if (!pw.behaviorInSlot(i))
+      return "weaponOrder[" + std::to_string(i) + "] '" + pw.weaponOrder[i]->name() +
+             "' has no WeaponBehavior";
+    if (!pw.animatorInSlot(i))
+      return "weaponOrder[" + std::to_string(i) + "] '" + pw.weaponOrder[i]->name() +
+             "' has no Animator";
+  }
+  if (pw.grenadeOrder.empty()) return "grenadeOrder is empty; it needs at least one grenade weapon";
+  for (size_t g = 0; g < pw.grenadeOrder.size(); ++g) {
+    bool found = false;
+    for (const auto& slot : pw.weaponOrder) found = found || (slot && slot == pw.grenadeOrder[g]);
+    if (!found) return "grenadeOrder[" + std::to_string(g) + "] is not one of weaponOrder";
+  }
+  for (auto [name, value] :
+       {std::pair{"firstWeapon", pw.firstWeapon}, {"backupWeapon", pw.backupWeapon}})
+    if (value < 0 || value >= n)
+      return std::string(name) + " = " + std::to_string(value) + " is not a slot of weaponOrder";
+  return {};
+}
+
 const auto reflection =
     ft::reflect<PlayerWeapons>("PlayerWeapons")
         .instance(&PlayerWeapons::PW)
@@ -83,9 +115,8 @@ const auto reflection =
         .op("OnClick", &PlayerWeapons::OnClick)
         .op("CheckForGUnsAvailability", &PlayerWeapons::CheckForGUnsAvailability)
         .op("DropWeapon", &PlayerWeapons::DropWeapon)
-        .op("DisplayGrenadeSwitch", &PlayerWeapons::DisplayGrenadeSwitch);
-
-constexpr int kGrenadeSlot = 10;
+        .op("DisplayGrenadeSwitch", &PlayerWeapons::DisplayGrenadeSwitch)
+        .validate(checkSlots);
 
 }  // namespace
 

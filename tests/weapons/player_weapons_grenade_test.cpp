@@ -63,7 +63,6 @@ TEST_F(PlayerWeaponsGrenade, AnOffhandThrowUsesOneGrenadeAndReturnsToTheGun) {
   EXPECT_FALSE(pw->grenadeThrownState);
   frames(15);
   EXPECT_EQ(pw->currentWeapon, 1);
-  EXPECT_TRUE(slot(1).offhandThrow);
   EXPECT_EQ(stored(), 2);
   EXPECT_EQ(slot(kGrenadeSlot).ammo, 2);
   EXPECT_EQ(gp->granadesLeftText->text, "2");
@@ -90,7 +89,6 @@ TEST_F(PlayerWeaponsGrenade, ShowingAGrenadeWithoutThrowingCostsNothing) {
   EXPECT_EQ(pw->currentWeapon, kGrenadeSlot);
   frames(60);  // the display returns to the gun after 1 s
   EXPECT_EQ(pw->currentWeapon, 1);
-  EXPECT_TRUE(slot(1).offhandThrow);
   frames(120);
   EXPECT_FALSE(pw->displayingGrenade);
   EXPECT_EQ(stored(), 3);

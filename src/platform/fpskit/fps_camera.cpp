@@ -26,7 +26,7 @@ void FpsCamera::lateUpdate() {
   bool held = input && input->toggleCameraHold;
   if (held && !toggleHeld_) {
     // Looking around in the third-person view cancels what the player was doing.
-    if (Inventory* inv = kit::findInventory(world(), gameObject(), this)) {
+    if (Inventory* inv = rig_.inventory(world(), gameObject())) {
       if (WeaponBehavior* w = inv->weaponBehaviorInHand()) w->cancelWeaponPull();
       inv->cancelActions(world().time().time);
     }

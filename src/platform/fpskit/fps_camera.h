@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/core/component.h"
+#include "platform/fpskit/kit_rig.h"
 
 namespace ft {
 
@@ -31,6 +32,7 @@ class FpsCamera : public Component {
 
  private:
   bool toggleHeld_ = false;
+  kit::RigCache rig_;
 };
 
 }  // namespace ft

@@ -18,6 +18,7 @@ namespace ft {
 namespace {
 constexpr int kSlideIterations = 3;
 constexpr float kMinMove = 1e-5f;
+constexpr int kRadialProbes = 8;
 }  // namespace
 
 void FpsMovement::start() {
@@ -63,34 +64,67 @@ void FpsMovement::update() {
 }
 
 // Moves the capsule horizontally, stopping short of walls and sliding along them. Probes at
-// the feet (above step height), the middle and near the head.
+// the feet (above step height), the middle and near the head; the clearance to a wall is
+// kept along the wall's normal, so walking at it slantwise does not sink the capsule in.
 glm::vec3 FpsMovement::slide(glm::vec3 centre, glm::vec3 move) const {
   const Physics& physics = world().service<Physics>();
-  float half = capsuleHeight * 0.5f;
-  std::array<float, 3> heights{-half + std::min(stepHeight + skinWidth, half), 0.0f,
-                               std::max(0.0f, half - capsuleRadius)};
+  const float clearance = capsuleRadius + skinWidth;
   for (int i = 0; i < kSlideIterations; ++i) {
     float dist = glm::length(move);
     if (dist < kMinMove) break;
     glm::vec3 dir = move / dist;
     std::optional<RaycastHit> nearest;
-    for (float h : heights) {
-      auto hit = kit::raycastPast(physics, centre + glm::vec3(0, h, 0), dir,
-                                  dist + capsuleRadius + skinWidth, layers::kDefaultRaycastLayers,
-                                  &gameObject());
+    for (float h : probeHeights()) {
+      auto hit =
+          kit::raycastPast(physics, centre + glm::vec3(0, h, 0), dir, dist + 2.0f * clearance,
+                           layers::kDefaultRaycastLayers, &gameObject());
       if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
     }
-    if (!nearest) return centre + move;
-    float allowed = std::max(0.0f, nearest->distance - capsuleRadius - skinWidth);
-    centre += dir * std::min(allowed, dist);
-    glm::vec3 rest = move - dir * std::min(allowed, dist);
-    glm::vec3 n = nearest->normal;
-    n.y = 0.0f;
-    if (glm::length(n) < kMinMove) break;
+    glm::vec3 n = nearest ? glm::vec3(nearest->normal.x, 0.0f, nearest->normal.z) : glm::vec3(0.0f);
+    float facing = glm::length(n) > kMinMove ? glm::dot(dir, -glm::normalize(n)) : 0.0f;
+    if (!nearest || facing <= kMinMove) {
+      centre += move;
+      break;
+    }
     n = glm::normalize(n);
+    float allowed = std::max(0.0f, (nearest->distance * facing - clearance) / facing);
+    if (allowed >= dist) {
+      centre += move;
+      break;
+    }
+    centre += dir * allowed;
+    glm::vec3 rest = move - dir * allowed;
     move = rest - n * glm::dot(rest, n);
   }
+  return depenetrate(centre);
+}
+
+// Pushes the capsule out of anything nearer than its radius around it (walls met at a
+// corner, objects that moved into it).
+glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
+  const Physics& physics = world().service<Physics>();
+  const float clearance = capsuleRadius + skinWidth;
+  for (int k = 0; k < kRadialProbes; ++k) {
+    float a = glm::radians(360.0f * static_cast<float>(k) / kRadialProbes);
+    glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};
+    for (float h : probeHeights()) {
+      auto hit = kit::raycastPast(physics, centre + glm::vec3(0, h, 0), dir, clearance,
+                                  layers::kDefaultRaycastLayers, &gameObject());
+      if (!hit) continue;
+      glm::vec3 n{hit->normal.x, 0.0f, hit->normal.z};
+      if (glm::length(n) < kMinMove) continue;
+      n = glm::normalize(n);
+      float gap = hit->distance * glm::dot(dir, -n);
+      if (gap < clearance) centre += n * (clearance - gap);
+    }
+  }
   return centre;
+}
+
+std::array<float, 3> FpsMovement::probeHeights() const {
+  float half = capsuleHeight * 0.5f;
+  return {-half + std::min(stepHeight + skinWidth, half), 0.0f,
+          std::max(0.0f, half - capsuleRadius)};
 }
 
 // Stands the capsule on the ground below, or lets it fall. The probe starts at the top of

@@ -4,6 +4,7 @@
 // The facing comes from the look controller's yaw. Publishes the movement flags the
 // inventory and the weapons read. Sits on "FPS Player" beside the player controller.
 
+#include <array>
 #include <glm/glm.hpp>
 
 #include "platform/engine/core/component.h"
@@ -35,6 +36,8 @@ class FpsMovement : public Component {
 
  private:
   glm::vec3 slide(glm::vec3 centre, glm::vec3 move) const;
+  glm::vec3 depenetrate(glm::vec3 centre) const;
+  std::array<float, 3> probeHeights() const;
   void settle(glm::vec3& centre, float dt);
 
   glm::vec3 centreOffset_{0.0f};  // the capsule's centre relative to the object (collider centre)

@@ -16,13 +16,13 @@
 namespace ft {
 
 void IronSights::update() {
-  FpsCamera* cam = kit::findViewCamera(world(), gameObject());
+  FpsCamera* cam = rig_.camera(world(), gameObject());
   GameObject* player = cam ? cam->player() : nullptr;
   if (!player) player = &gameObject();
   auto* pc = player->getComponent<PlayerController>();
   const auto* input = player->getComponent<FpsInput>();
   const auto* move = player->getComponent<FpsMovement>();
-  const Inventory* inv = kit::findInventory(world(), gameObject(), cam);
+  const Inventory* inv = rig_.inventory(world(), gameObject());
   const WeaponBehavior* w = weapon.get();
 
   if (pc) {

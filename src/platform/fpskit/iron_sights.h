@@ -6,6 +6,7 @@
 // Sits on "FPS Player" (the inventory takes it from its player object).
 
 #include "platform/engine/core/component.h"
+#include "platform/fpskit/kit_rig.h"
 
 namespace ft {
 
@@ -22,6 +23,9 @@ class IronSights : public Component {
 
  protected:
   void update() override;
+
+ private:
+  kit::RigCache rig_;
 };
 
 }  // namespace ft

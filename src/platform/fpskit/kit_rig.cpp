@@ -17,7 +17,8 @@ bool isWithin(const GameObject& part, const GameObject& object) {
   return &part == &object || part.isDescendantOf(object);
 }
 
-FpsCamera* findViewCamera(World& world, const GameObject& part) {
+FpsCamera* findViewCamera(World& world, const GameObject& part, bool* own) {
+  if (own) *own = true;
   FpsCamera* first = nullptr;
   for (FpsCamera* cam : world.findObjectsOfType<FpsCamera>(true)) {
     if (!first) first = cam;
@@ -25,7 +26,27 @@ FpsCamera* findViewCamera(World& world, const GameObject& part) {
     if (GameObject* root = cam->weaponObj.get(); root && isWithin(part, *root)) return cam;
     if (GameObject* player = cam->player(); player && isWithin(part, *player)) return cam;
   }
+  if (own) *own = false;
   return first;
+}
+
+FpsCamera* RigCache::camera(World& world, const GameObject& part) {
+  if (FpsCamera* cam = camera_.get()) return cam;
+  bool own = false;
+  FpsCamera* cam = findViewCamera(world, part, &own);
+  if (own) camera_ = cam;
+  return cam;
+}
+
+Inventory* RigCache::inventory(World& world, const GameObject& part) {
+  if (auto* inv = dynamic_cast<Inventory*>(inventory_.get())) return inv;
+  Inventory* inv = part.getComponentInParent<Inventory>();
+  if (!inv)
+    if (FpsCamera* cam = camera(world, part))
+      if (GameObject* root = cam->weaponObj.get()) inv = root->getComponent<Inventory>();
+  if (!inv) return world.findObjectOfType<Inventory>(true);
+  inventory_ = dynamic_cast<Component*>(inv);
+  return inv;
 }
 
 Inventory* findInventory(World& world, const GameObject& part, const FpsCamera* camera) {

@@ -20,7 +20,7 @@ namespace {
 float signedAngle(float degrees) { return math::deltaAngle(0.0f, degrees); }
 }  // namespace
 
-FpsCamera* LookController::viewCamera() const { return kit::findViewCamera(world(), gameObject()); }
+FpsCamera* LookController::viewCamera() const { return rig_.camera(world(), gameObject()); }
 
 void LookController::start() {
   live = this;

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/engine/core/component.h"
+#include "platform/fpskit/kit_rig.h"
 
 namespace ft {
 
@@ -31,6 +32,8 @@ class LookController : public Component {
 
  private:
   void apply();
+
+  mutable kit::RigCache rig_;
 };
 
 }  // namespace ft

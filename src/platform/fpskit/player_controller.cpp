@@ -23,13 +23,9 @@ void PlayerController::applyDamage(float amount, glm::vec3 /*force*/) { applyDam
 
 void PlayerController::healFull() { hitPoints = maximumHitPoints; }
 
-FpsCamera* PlayerController::viewCamera() const {
-  return kit::findViewCamera(world(), gameObject());
-}
+FpsCamera* PlayerController::viewCamera() const { return rig_.camera(world(), gameObject()); }
 
-Inventory* PlayerController::inventory() const {
-  return kit::findInventory(world(), gameObject(), viewCamera());
-}
+Inventory* PlayerController::inventory() const { return rig_.inventory(world(), gameObject()); }
 
 void PlayerController::start() {
   auto& hooks = world().service<FpsGameHooks>();

@@ -9,6 +9,7 @@
 #include "platform/engine/core/damageable.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/fpskit/kit_rig.h"
 
 namespace ft {
 
@@ -58,6 +59,7 @@ class PlayerController : public Component, public Damageable {
   void showCover();
 
   double deathTime_ = 0.0;
+  mutable kit::RigCache rig_;
 };
 
 }  // namespace ft

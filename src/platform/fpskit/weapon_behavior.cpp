@@ -15,7 +15,7 @@
 
 namespace ft {
 
-FpsCamera* WeaponBehavior::viewCamera() const { return kit::findViewCamera(world(), gameObject()); }
+FpsCamera* WeaponBehavior::viewCamera() const { return rig_.camera(world(), gameObject()); }
 
 GameObject* WeaponBehavior::playerObject() const {
   FpsCamera* cam = viewCamera();
@@ -45,9 +45,7 @@ IronSights* WeaponBehavior::ironSights() const {
   return cam->getComponent<IronSights>();
 }
 
-Inventory* WeaponBehavior::inventory() const {
-  return kit::findInventory(world(), gameObject(), viewCamera());
-}
+Inventory* WeaponBehavior::inventory() const { return rig_.inventory(world(), gameObject()); }
 
 // Without an inventory (a bare rig) the active weapon counts as the one in hand. During a
 // switch the outgoing weapon stays active for a moment but is no longer in hand.

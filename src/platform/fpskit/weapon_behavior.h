@@ -16,6 +16,7 @@
 #include "platform/engine/reflect/assets.h"
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
+#include "platform/fpskit/kit_rig.h"
 
 namespace ft {
 
@@ -145,6 +146,7 @@ class WeaponBehavior : public Component {
   bool pulling_ = false;
   bool reloading_ = false;
   bool wasRunning_ = false;
+  mutable kit::RigCache rig_;
 };
 
 }  // namespace ft

@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/engine/reflect/reflect.h"
 #include "platform/fpskit/fps_camera.h"
 #include "platform/fpskit/inventory.h"
@@ -18,6 +19,11 @@ void WeaponPickup::start() { armedAt_ = world().time().time + armDelay; }
 void WeaponPickup::onTriggerEnter(Collider& other) {
   if (world().time().time < armedAt_) return;
   pickUp(other.gameObject());
+}
+
+void WeaponPickup::onCollisionEnter(const Collision& collision) {
+  if (world().time().time < armedAt_ || !collision.gameObject) return;
+  pickUp(*collision.gameObject);
 }
 
 bool WeaponPickup::pickUp(GameObject& playerPart) {

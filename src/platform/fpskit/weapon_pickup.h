@@ -1,8 +1,9 @@
 #pragma once
 // A loose weapon lying in the level (a dropped weapon, for example). When the living
-// player's collider touches it, the weapon in `slot` becomes owned and is selected through
-// the game's inventory; the pickup goes. A freshly spawned pickup waits `armDelay` so the
-// weapon just thrown from the hand is not caught again at once.
+// player's collider touches it (a trigger enter, or a collision for a solid pickup), the weapon in
+// `slot` becomes owned and is selected through the game's inventory; the pickup goes. A freshly
+// spawned pickup waits `armDelay` so the weapon just thrown from the hand is not caught again at
+// once.
 
 #include "platform/engine/core/component.h"
 
@@ -22,6 +23,7 @@ class WeaponPickup : public Component {
  protected:
   void start() override;
   void onTriggerEnter(Collider& other) override;
+  void onCollisionEnter(const Collision& collision) override;
 
  private:
   double armedAt_ = 0.0;

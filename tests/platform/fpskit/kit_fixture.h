@@ -9,9 +9,12 @@
 //         "Rifle" (WeaponBehavior, slot 1, in hand)
 
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/engine/content/content.h"
 #include "platform/engine/core/damageable.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/physics/collider.h"
@@ -93,6 +96,12 @@ class DamageProbe : public ft::Component, public ft::Damageable {
   }
 };
 
+inline ft::WorldOptions withContent(std::shared_ptr<const ft::Content> content) {
+  ft::WorldOptions o;
+  o.content = std::move(content);
+  return o;
+}
+
 struct Rig {
   ft::World world;
   ft::GameObject* player = nullptr;
@@ -106,7 +115,8 @@ struct Rig {
   FakeInventory* inventory = nullptr;
   ft::WeaponBehavior* gun = nullptr;
 
-  Rig() {
+  explicit Rig(std::shared_ptr<const ft::Content> content = nullptr)
+      : world(withContent(std::move(content))) {
     player = &world.createObject("FPS Player");
     player->transform().setPosition({0.0f, 1.0f, 0.0f});
     player->setLayer(ft::layers::Player);
