@@ -43,7 +43,7 @@ class AdsController : public ft::Component {
   void HideBannerNative();
   void RequestInterstitial();
   void RequestRewardBasedVideo();
-  AdRequest request() const { return {}; }
+  AdRequest request() { return {}; }
 
   void ShowInterstitial();
   void ShowInterstitialTolvi();
