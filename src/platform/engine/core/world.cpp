@@ -191,16 +191,18 @@ void World::activateNew(GameObject& root) {
 }
 
 GameObject* World::instantiate(const Template& t, GameObject* parent) {
-  GameObject* root = SceneBuilder(*this).buildTemplate(t, parent);
-  if (!parent) attachRoot(*root, nullptr);
-  activateNew(*root);
-  return root;
+  return instantiateAt(t, nullptr, parent);
 }
 
 GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+  std::pair<glm::vec3, glm::quat> pose{position, rotation};
+  return instantiateAt(t, &pose, parent);
+}
+
+GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose, GameObject* parent) {
   GameObject* root = SceneBuilder(*this).buildTemplate(t, parent);
   if (!parent) attachRoot(*root, nullptr);
-  root->transform().setPositionAndRotation(position, rotation);
+  if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
   activateNew(*root);
   return root;
 }
@@ -375,13 +377,14 @@ void World::carryOutDestruction() {
     }
     for (auto* o : marked) o->lifecycleLive_ = false;
   }
-  // Free everything that went: components first, then objects.
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c->destroying_; }),
-                    components_.end());
-  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                   [](Component* c) { return c->destroying_; }),
-                    startQueue_.end());
+  freeDestroyed();
+}
+
+void World::freeDestroyed() {
+  // Components first (they are owned by objects), then objects.
+  auto going = [](Component* c) { return c->destroying_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), going), components_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), going), startQueue_.end());
   for (auto& o : objects_)
     if (!o->destroying_)
       o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
@@ -507,15 +510,7 @@ void World::performLoad(const PendingLoad& load) {
     for (auto* r : roots) destroyNow(*r);
     for (auto& o : objects_)
       if (o->destroying_) o->lifecycleLive_ = false;
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](Component* c) { return c->destroying_; }),
-                      components_.end());
-    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(),
-                                     [](Component* c) { return c->destroying_; }),
-                      startQueue_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& o) { return o->destroying_; }),
-                   objects_.end());
+    freeDestroyed();
     scenes_.clear();
     activeScene_ = nullptr;
     time_.levelLoadTime = time_.time;

@@ -169,6 +169,8 @@ class World {
   void runRoutines();
   void runInvokes();
   void carryOutDestruction();
+  void freeDestroyed();
+  GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose, GameObject* parent);
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
   void resume(RoutineEntry& r);
