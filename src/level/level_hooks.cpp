@@ -93,6 +93,11 @@ void registerLevelHooks(GamePlayManger& manager) {
   fps.bulletMarkPlaced = [gp](ft::GameObject& mark, ft::GameObject& hitRoot) {
     if (gp) ImpactRoot::applyTo(mark, hitRoot);
   };
+  fps.ammoDisplays = [gp] {
+    ft::AmmoDisplayObjects objects;
+    if (gp) objects = {gp->ammoUiObj.get(), gp->ammoUiObjShadow.get()};
+    return objects;
+  };
 
   DailyRewardGrants::registerWith(world, manager);
 }

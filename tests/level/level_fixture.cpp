@@ -62,7 +62,8 @@ json gamePlayScene(const LevelOptions& o) {
       "medkitLeft": "Hud/Medkits", "useGrenadeBtn": "Hud/UseGrenade", "granadesLeftText": "Hud/UseGrenade/Count",
       "healthbar": "Hud/Health", "TotalKills": "Hud/ToKill", "AllTotalKills": "Hud/AllKills",
       "Reloading": "Hud/Reloading", "GameCompleScreen": "Complete", "GameOverScreen": "Over",
-      "GamePauseScreen": "Pause", "LevelTimerText": "Hud/Timer"}]},
+      "GamePauseScreen": "Pause", "LevelTimerText": "Hud/Timer", "HenKillSound": "Hud/HenSound",
+      "ammoUiObj": "Hud/Ammo", "ammoUiObjShadow": "Hud/AmmoShadow"}]},
     {"name": "GameSounds"},
     {"name": "Hud", "children": [
       {"name": "CounterSound", "components": [{"type": "AudioSource", "clip": "beep", "playOnAwake": false, "loop": true}]},
@@ -78,7 +79,10 @@ json gamePlayScene(const LevelOptions& o) {
       {"name": "ToKill", "components": [{"type": "Text"}]},
       {"name": "AllKills", "components": [{"type": "Text"}]},
       {"name": "Reloading", "components": [{"type": "Image", "fillAmount": 0}]},
-      {"name": "Timer", "components": [{"type": "Text"}]}]},
+      {"name": "Timer", "components": [{"type": "Text"}]},
+      {"name": "HenSound", "components": [{"type": "AudioSource", "clip": "beep", "playOnAwake": false}]},
+      {"name": "Ammo", "components": [{"type": "Text"}]},
+      {"name": "AmmoShadow", "components": [{"type": "Text"}]}]},
     {"name": "Pause", "active": false}])");
   json& manager = scene[0]["components"][0];
   manager["useTime"] = o.useTime;
@@ -105,6 +109,7 @@ LevelFixture::LevelFixture(LevelOptions options) {
   content->addTemplate("Soldier", json::parse(R"({"name": "Soldier", "tag": "Enemy"})"));
   content->addTemplate("Companion",
                        json::parse(R"({"name": "Friend", "components": [{"type": "companion"}]})"));
+  content->addTemplate("Feathers", json::parse(R"({"name": "Feathers"})"));
   content->addTemplate("Crate", json::parse(R"({"name": "Crate", "tag": "Crate"})"));
   content->addScene("Hub", json::array());
   content->addScene("LevelSelection", json::array());
