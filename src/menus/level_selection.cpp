@@ -10,6 +10,7 @@
 #include "platform/engine/ui/image.h"
 #include "platform/engine/ui/text.h"
 #include "state/pref_keys.h"
+#include "state/progress.h"
 #include "state/stored_values.h"
 
 namespace game {
@@ -91,7 +92,7 @@ const auto reflection =
 void LevelSelection::start() {
   LevelSelectionGameData();
   instane = this;
-  seedFirstRun();
+  game::seedFirstRun(world().prefs());
   if (auto* ads = AdsController::Instance(world())) ads->HideBanner();
 }
 
@@ -99,15 +100,6 @@ void LevelSelection::update() {
   auto& prefs = world().prefs();
   if (CashAmount) CashAmount->text = std::to_string(prefs.getInt(keys::HighScore));
   if (medkits) medkits->text = std::to_string(prefs.getInt(keys::Medkits));
-}
-
-void LevelSelection::seedFirstRun() {
-  auto& prefs = world().prefs();
-  if (prefs.getInt(keys::FirstTime) != 0) return;
-  prefs.setInt(keys::GrenadeAmmo, 2);
-  prefs.setInt(keys::Medkits, 2);
-  prefs.setFloat(keys::Sensitivity, 1.5f);
-  prefs.setInt(keys::FirstTime, 1);
 }
 
 int LevelSelection::entryIndex(int index, size_t count, const char* what) {

@@ -59,7 +59,6 @@ class LevelSelection : public ft::Component {
   // Team Death Match key logs its "Mode" line (only the play button does).
   void refreshGrid(int map, bool logTeamMode);
   void setTypeHighlight(int gameType, bool on);
-  void seedFirstRun();
   bool networkReachable();
   // A stored or passed index used to pick an entry: out of range is logged and gives 0
   // (the missing-key value), or -1 when there is nothing to pick.
