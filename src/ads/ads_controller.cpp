@@ -1,6 +1,7 @@
 #include "ads/ads_controller.h"
 
 #include "ads/ad_settings.h"
+#include "ads/video_result.h"
 #include "menus/level_selection.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
@@ -262,18 +263,9 @@ void AdsController::ShowRewardedAd() {
 }
 
 void AdsController::HandleShowResult(ft::ShowResult result) {
-  switch (result) {
-    case ft::ShowResult::Failed:
-      world().log().error("The ad failed to be shown.");
-      break;
-    case ft::ShowResult::Skipped:
-      world().log().info("The ad was skipped before reaching the end.");
-      break;
-    case ft::ShowResult::Finished:
-      world().log().info("The ad was successfully shown.");
-      payForFinishedVideo();
-      break;
-  }
+  if (!logVideoResult(world().log(), result)) return;
+  world().log().info("The ad was successfully shown.");
+  payForFinishedVideo();
 }
 
 void AdsController::HandleShowResult(int result) { HandleShowResult(resultOf(result)); }

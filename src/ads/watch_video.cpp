@@ -1,6 +1,7 @@
 #include "ads/watch_video.h"
 
 #include "ads/ads_controller.h"
+#include "ads/video_result.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/reflect.h"
 #include "platform/engine/ui/button.h"
@@ -56,17 +57,7 @@ void WatchVideo::ShowWatchVideo() {
 }
 
 void WatchVideo::HandleShowResult(ft::ShowResult result) {
-  switch (result) {
-    case ft::ShowResult::Failed:
-      world().log().error("The ad failed to be shown.");
-      break;
-    case ft::ShowResult::Skipped:
-      world().log().info("The ad was skipped before reaching the end.");
-      break;
-    case ft::ShowResult::Finished:
-      RewadFunction.invoke();
-      break;
-  }
+  if (logVideoResult(world().log(), result)) RewadFunction.invoke();
 }
 
 void WatchVideo::HandleShowResult(int result) {

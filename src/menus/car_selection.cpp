@@ -26,10 +26,10 @@ std::string checkCarousel(CarSelection& s) {
   if (s.Players->childCount() != total)
     return "TotalCars is " + std::to_string(total) + " but Players '" + s.Players->name() +
            "' has " + std::to_string(s.Players->childCount()) + " models";
-  if (!s.CarsSpecs) return "CarsSpecs (the spec panels) is not set";
+  if (!s.CarsSpecs) return "CarsSpecs (the detail panels) is not set";
   if (s.CarsSpecs->childCount() != total)
     return "TotalCars is " + std::to_string(total) + " but CarsSpecs '" + s.CarsSpecs->name() +
-           "' has " + std::to_string(s.CarsSpecs->childCount()) + " spec panels";
+           "' has " + std::to_string(s.CarsSpecs->childCount()) + " detail panels";
   for (ft::GameObject* model : s.Players->children())
     if (!model->getComponent<CarBuy>()) return "model '" + model->name() + "' has no CarBuy";
   return {};

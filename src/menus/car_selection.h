@@ -24,7 +24,7 @@ class CarSelection : public ft::Component {
   static ft::Handle<CarSelection> instance;
 
   ft::Handle<ft::GameObject> Players;    // children: the entries' models, each with a CarBuy
-  ft::Handle<ft::GameObject> CarsSpecs;  // child i: the spec panel of entry i
+  ft::Handle<ft::GameObject> CarsSpecs;  // child i: the detail panel of entry i
   int32_t TotalCars = 0;
   int32_t CurrentCar = 0;
   ft::Handle<ft::Text> CashAmount;

@@ -19,7 +19,7 @@ json carousel(int total, int models, int specs) {
          {"active", i == 0},
          {"components", json::array({{{"type", "CarBuy"}, {"price", 100 * (i + 1)}}})}});
   for (int i = 0; i < specs; ++i)
-    panels.push_back({{"name", "Spec" + std::to_string(i)}, {"active", i == 0}});
+    panels.push_back({{"name", "Detail" + std::to_string(i)}, {"active", i == 0}});
   return json::array({
       {{"name", "Store"},
        {"components", json::array({{{"type", "CarSelection"},
@@ -77,7 +77,7 @@ TEST_F(CarSelectionTest, SteppingWrapsAroundBothWaysAndShowsOneEntryWithItsSpecs
   EXPECT_EQ(store().CurrentCar, 3);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(shown(("Gun" + std::to_string(i)).c_str()), i == 3);
-    EXPECT_EQ(shown(("Spec" + std::to_string(i)).c_str()), i == 3);
+    EXPECT_EQ(shown(("Detail" + std::to_string(i)).c_str()), i == 3);
   }
   EXPECT_TRUE(priceShown());
   EXPECT_EQ(price(), "400");
@@ -175,7 +175,7 @@ TEST(CarSelectionContent, TotalCarsDifferingFromModelsOrSpecsIsRefused) {
     int total, models, specs;
     const char* message;
   } cases[] = {{5, 4, 4, "TotalCars is 5 but Players 'Players' has 4 models"},
-               {4, 4, 3, "TotalCars is 4 but CarsSpecs 'Specs' has 3 spec panels"},
+               {4, 4, 3, "TotalCars is 4 but CarsSpecs 'Specs' has 3 detail panels"},
                {0, 0, 0, "TotalCars is 0"}};
   for (auto c : cases) {
     auto content = menuContent(json::array(), carousel(c.total, c.models, c.specs));
