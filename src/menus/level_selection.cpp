@@ -106,8 +106,8 @@ int LevelSelection::entryIndex(int index, size_t count, const char* what) {
   if (index >= 0 && static_cast<size_t>(index) < count) return index;
   if (count == 0) return -1;
   world().log().error(std::string(what) + " index " + std::to_string(index) + " is outside 0.." +
-                      std::to_string(count - 1) + "; using 0");
-  return 0;
+                      std::to_string(count - 1) + "; none is highlighted");
+  return -1;
 }
 
 void LevelSelection::setTypeHighlight(int gameType, bool on) {

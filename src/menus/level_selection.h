@@ -60,8 +60,8 @@ class LevelSelection : public ft::Component {
   void refreshGrid(int map, bool logTeamMode);
   void setTypeHighlight(int gameType, bool on);
   bool networkReachable();
-  // A stored or passed index used to pick an entry: out of range is logged and gives 0
-  // (the missing-key value), or -1 when there is nothing to pick.
+  // A stored or passed index used to pick a highlight: out of range is logged and gives -1,
+  // so no entry lights up for a type or map that has no button.
   int entryIndex(int index, size_t count, const char* what);
 };
 

@@ -206,8 +206,20 @@ TEST_F(LevelSelectionTest, UnknownGameTypeWritesNoKeyLoadsNothingButStillAsksFor
   EXPECT_TRUE(screen().Levels->activeInHierarchy());  // the grid still refreshed
   hub.frames(210);
   EXPECT_EQ(hub.active(), "LevelSelection");
-  // The stored type picks no highlight of its own; the fallback is logged.
-  EXPECT_GE(hub.world.log().count("game type index 5 is outside 0..1; using 0"), 1u);
+  EXPECT_GE(hub.world.log().count("game type index 5 is outside 0..1; none is highlighted"), 1u);
+}
+
+TEST_F(LevelSelectionTest, StoredTypeOrMapWithoutAButtonLightsNoHighlight) {
+  hub.prefs().setInt("CurrentGame", 5);
+  hub.prefs().setInt("CurrentMap", 7);
+  hub.open();
+  for (const char* frame : {"Types/NormalFrame", "Types/TeamFrame"})
+    EXPECT_FALSE(hub.world.find(frame)->getComponent<ft::Image>()->enabled()) << frame;
+  for (const char* map : {"Maps/Map1", "Maps/Map2", "Maps/Map3"})
+    EXPECT_FALSE(hub.world.find(map)->child(1)->activeSelf()) << map;
+  screen().MapSelection(1);
+  EXPECT_TRUE(hub.world.find("Maps/Map2")->child(1)->activeSelf());
+  EXPECT_FALSE(hub.world.find("Maps/Map1")->child(1)->activeSelf());
 }
 
 TEST_F(LevelSelectionTest, DisplaysShowTheStoreEveryFrameAndAVideoPays500) {
