@@ -105,6 +105,26 @@ expect no-log "added 1"
   EXPECT_TRUE(r.passed);
 }
 
+TEST(ScenarioRunner, OnlyDecimalTextsReadAsNumbers) {
+  struct Case {
+    const char* text;
+    const char* clause;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"-2.5", "= -2.5", true}, {" 12 ", "= 12", true}, {"7", "> 6", true},
+      {"", "= 0", false},       {"", "!= 0", true},     {"5/20", "< 100", false},
+      {"inf", "> 1000", false}, {"inf", "!= 1", true},  {"nan", "= 0", false},
+      {"1e3", "= 1000", false}, {".5", "= 0.5", false}, {"5.", "= 5", false},
+      {"+3", "= 3", false},     {"-", "< 1", false},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("boot\nframes 1\nset-field RunnerCounter.label.text \"") +
+                       c.text + "\"\nexpect field RunnerCounter.label.text " + c.clause + "\n";
+    EXPECT_EQ(run(text).passed, c.holds) << '"' << c.text << "\" " << c.clause;
+  }
+}
+
 TEST(ScenarioRunner, DelayedCallsFollowTheGameClock) {
   auto r = run(R"(
 boot
