@@ -152,6 +152,16 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
             "(history has 0)");
 }
 
+TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
+  auto r = run("boot\nframes 1\nexpect field RunnerCounter.child[1].nope = 1\n"
+               "expect field RunnerCounter.child.active = true\n");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
+                        "a scene object has no field 'nope'");
+  EXPECT_EQ(r.lines[1], "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
+                        "RunnerCounter has no field 'child'");
+}
+
 TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
   auto r = run("boot\nuntil scene Other within 0.5\nexpect int HighScore = 1\n");
   ASSERT_EQ(r.lines.size(), 1u);

@@ -119,11 +119,8 @@ Step stepInto(const Dyn& cur, const PathSegment& seg) {
     std::string type = cur.component->typeInfo() ? cur.component->typeInfo()->name : "component";
     return out.error = type + " has no field '" + seg.name + "'", out;
   }
-  if (cur.kind == Dyn::Kind::Object || cur.kind == Dyn::Kind::None)
-    return out.error = (cur.object || cur.kind == Dyn::Kind::Object ? "a scene object has no field '"
-                                                                    : "nothing to read '") +
-                       seg.name + "' from",
-           out;
+  if (cur.kind == Dyn::Kind::Object) return out.error = "a scene object has no field '" + seg.name + "'", out;
+  if (cur.kind == Dyn::Kind::None) return out.error = "nothing to read '" + seg.name + "' from", out;
   return out.error = "cannot read '" + seg.name + "' of " + cur.describe(), out;
 }
 
