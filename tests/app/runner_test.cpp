@@ -69,6 +69,17 @@ std::shared_ptr<ft::Content> content() {
   return c;
 }
 
+// Loads a second scene next to its own, then makes a text in its own scene.
+class LateText : public ft::Component {
+ public:
+  void LoadOtherThenMake() {
+    world().loadSceneNow("Other", ft::LoadMode::Additive);
+    world().createObject("Late").addComponent<ft::Text>()->text = "late";
+  }
+};
+const auto lateReflection =
+    ft::reflect<LateText>("RunnerLateText").op("LoadOtherThenMake", &LateText::LoadOtherThenMake);
+
 ft::scenario::FileResult run(const std::string& text) {
   ft::scenario::Runner runner(content());
   return runner.runScript(ft::scenario::Parser::parse(text, "t.scn"));
@@ -123,6 +134,28 @@ TEST(ScenarioRunner, OnlyDecimalTextsReadAsNumbers) {
                        c.text + "\"\nexpect field RunnerCounter.label.text " + c.clause + "\n";
     EXPECT_EQ(run(text).passed, c.holds) << '"' << c.text << "\" " << c.clause;
   }
+}
+
+TEST(ScenarioRunner, LiveInstancesFollowTheSceneLoadOrder) {
+  // The text made at run time in the first scene comes before the one of the scene loaded
+  // after it, though it was made later.
+  auto c = std::make_shared<ft::Content>();
+  c->addScene("Start", nlohmann::json::parse(R"([{"name": "Loader", "components": [{"type": "RunnerLateText"}]},
+    {"name": "Off", "active": false, "components": [{"type": "Text", "text": "off"}]}])"));
+  c->addScene("Other", nlohmann::json::parse(R"([{"name": "T", "components": [{"type": "Text", "text": "other"}]}])"));
+  c->setBuildList({"Start", "Other"});
+  ft::scenario::Runner runner(c);
+  auto r = runner.runScript(ft::scenario::Parser::parse(R"(
+boot
+frames 1
+expect field Text.text = "off"
+call RunnerLateText.LoadOtherThenMake
+frames 1
+expect loaded Other
+expect field Text.text = "late"
+)",
+                                                        "t.scn"));
+  for (auto& l : r.lines) ADD_FAILURE() << l;
 }
 
 TEST(ScenarioRunner, DelayedCallsFollowTheGameClock) {

@@ -185,6 +185,15 @@ Component* liveInstance(World& world, const std::string& className, std::string&
   if (type->instance)
     if (Component* c = type->instance()) return c;
   auto all = world.findComponentsOfType(*type, true);
+  // The world keeps objects in creation order; an object made at run time in the first scene
+  // still comes before the objects of a scene loaded after it. Objects kept across loads come
+  // first, as they came from the earliest load.
+  auto scenes = world.loadedScenes();
+  auto rank = [&](Component* c) -> std::ptrdiff_t {
+    auto it = std::find(scenes.begin(), scenes.end(), c->gameObject().scene());
+    return it == scenes.end() ? -1 : it - scenes.begin();
+  };
+  std::stable_sort(all.begin(), all.end(), [&](Component* a, Component* b) { return rank(a) < rank(b); });
   auto active = std::find_if(all.begin(), all.end(), [](Component* c) { return c->isActiveAndEnabled(); });
   if (active != all.end()) return *active;
   if (!all.empty()) return all.front();
