@@ -326,6 +326,8 @@ std::string claimDay(World& world, int day) {
 
 std::string winLevel(World& world, float dt, double maxGameSeconds) {
   double start = world.time().time;
+  // A stopped game clock (the pause panel sets time scale 0) would never reach the bound.
+  double stillSince = world.time().unscaledTime, lastTime = start;
   for (;;) {
     Component* sp = liveByName(world, "SpawnerScript");
     if (sp) {
@@ -336,6 +338,10 @@ std::string winLevel(World& world, float dt, double maxGameSeconds) {
     if (world.time().time - start > maxGameSeconds)
       return "win-level: the waves did not finish within " + std::to_string(static_cast<int>(maxGameSeconds)) +
              " s of game time";
+    if (world.time().time != lastTime) lastTime = world.time().time, stillSince = world.time().unscaledTime;
+    if (world.time().unscaledTime - stillSince >= maxGameSeconds)
+      return "win-level: the game clock stood still for " + std::to_string(static_cast<int>(maxGameSeconds)) +
+             " s (time scale 0)";
     killSoldiers(world, -1);
     world.step(dt);
   }

@@ -69,6 +69,17 @@ std::shared_ptr<ft::Content> content() {
   return c;
 }
 
+// Loads a second scene next to its own, then makes a text in its own scene.
+class LateText : public ft::Component {
+ public:
+  void LoadOtherThenMake() {
+    world().loadSceneNow("Other", ft::LoadMode::Additive);
+    world().createObject("Late").addComponent<ft::Text>()->text = "late";
+  }
+};
+const auto lateReflection =
+    ft::reflect<LateText>("RunnerLateText").op("LoadOtherThenMake", &LateText::LoadOtherThenMake);
+
 ft::scenario::FileResult run(const std::string& text) {
   ft::scenario::Runner runner(content());
   return runner.runScript(ft::scenario::Parser::parse(text, "t.scn"));
@@ -105,6 +116,48 @@ expect no-log "added 1"
   EXPECT_TRUE(r.passed);
 }
 
+TEST(ScenarioRunner, OnlyDecimalTextsReadAsNumbers) {
+  struct Case {
+    const char* text;
+    const char* clause;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"-2.5", "= -2.5", true}, {" 12 ", "= 12", true}, {"7", "> 6", true},
+      {"", "= 0", false},       {"", "!= 0", true},     {"5/20", "< 100", false},
+      {"inf", "> 1000", false}, {"inf", "!= 1", true},  {"nan", "= 0", false},
+      {"1e3", "= 1000", false}, {".5", "= 0.5", false}, {"5.", "= 5", false},
+      {"+3", "= 3", false},     {"-", "< 1", false},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string("boot\nframes 1\nset-field RunnerCounter.label.text \"") +
+                       c.text + "\"\nexpect field RunnerCounter.label.text " + c.clause + "\n";
+    EXPECT_EQ(run(text).passed, c.holds) << '"' << c.text << "\" " << c.clause;
+  }
+}
+
+TEST(ScenarioRunner, LiveInstancesFollowTheSceneLoadOrder) {
+  // The text made at run time in the first scene comes before the one of the scene loaded
+  // after it, though it was made later.
+  auto c = std::make_shared<ft::Content>();
+  c->addScene("Start", nlohmann::json::parse(R"([{"name": "Loader", "components": [{"type": "RunnerLateText"}]},
+    {"name": "Off", "active": false, "components": [{"type": "Text", "text": "off"}]}])"));
+  c->addScene("Other", nlohmann::json::parse(R"([{"name": "T", "components": [{"type": "Text", "text": "other"}]}])"));
+  c->setBuildList({"Start", "Other"});
+  ft::scenario::Runner runner(c);
+  auto r = runner.runScript(ft::scenario::Parser::parse(R"(
+boot
+frames 1
+expect field Text.text = "off"
+call RunnerLateText.LoadOtherThenMake
+frames 1
+expect loaded Other
+expect field Text.text = "late"
+)",
+                                                        "t.scn"));
+  for (auto& l : r.lines) ADD_FAILURE() << l;
+}
+
 TEST(ScenarioRunner, DelayedCallsFollowTheGameClock) {
   auto r = run(R"(
 boot
@@ -130,6 +183,16 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
   EXPECT_EQ(r.lines[3],
             "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: index 3 out of range "
             "(history has 0)");
+}
+
+TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
+  auto r = run("boot\nframes 1\nexpect field RunnerCounter.child[1].nope = 1\n"
+               "expect field RunnerCounter.child.active = true\n");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
+                        "a scene object has no field 'nope'");
+  EXPECT_EQ(r.lines[1], "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
+                        "RunnerCounter has no field 'child'");
 }
 
 TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {

@@ -14,12 +14,27 @@ namespace {
 
 constexpr double kFloatTolerance = 0.0001;
 
+// The number forms of the scenario format: -?digits(.digits)?. from_chars alone would also
+// take "inf", "nan", "1e3" and ".5", and a widget showing those shows no number.
+bool isDecimal(const std::string& t) {
+  size_t i = t.empty() || t[0] != '-' ? 0 : 1;
+  auto digits = [&] {
+    size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > from;
+  };
+  if (!digits()) return false;
+  if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+  return i == t.size();
+}
+
 // A text read as a number: the whole text must be one (after outer blanks).
 std::optional<Dyn> numberFromText(const std::string& s) {
   size_t b = s.find_first_not_of(" \t");
   size_t e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return std::nullopt;
   std::string t = s.substr(b, e - b + 1);
+  if (!isDecimal(t)) return std::nullopt;
   int64_t i = 0;
   auto [pi, eci] = std::from_chars(t.data(), t.data() + t.size(), i);
   if (eci == std::errc() && pi == t.data() + t.size()) return Dyn::ofInt(i);

@@ -4,6 +4,7 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/type_info.h"
+#include "platform/engine/ui/slider.h"
 
 namespace ft::scenario {
 
@@ -119,11 +120,8 @@ Step stepInto(const Dyn& cur, const PathSegment& seg) {
     std::string type = cur.component->typeInfo() ? cur.component->typeInfo()->name : "component";
     return out.error = type + " has no field '" + seg.name + "'", out;
   }
-  if (cur.kind == Dyn::Kind::Object || cur.kind == Dyn::Kind::None)
-    return out.error = (cur.object || cur.kind == Dyn::Kind::Object ? "a scene object has no field '"
-                                                                    : "nothing to read '") +
-                       seg.name + "' from",
-           out;
+  if (cur.kind == Dyn::Kind::Object) return out.error = "a scene object has no field '" + seg.name + "'", out;
+  if (cur.kind == Dyn::Kind::None) return out.error = "nothing to read '" + seg.name + "' from", out;
   return out.error = "cannot read '" + seg.name + "' of " + cur.describe(), out;
 }
 
@@ -188,6 +186,15 @@ Component* liveInstance(World& world, const std::string& className, std::string&
   if (type->instance)
     if (Component* c = type->instance()) return c;
   auto all = world.findComponentsOfType(*type, true);
+  // The world keeps objects in creation order; an object made at run time in the first scene
+  // still comes before the objects of a scene loaded after it. Objects kept across loads come
+  // first, as they came from the earliest load.
+  auto scenes = world.loadedScenes();
+  auto rank = [&](Component* c) -> std::ptrdiff_t {
+    auto it = std::find(scenes.begin(), scenes.end(), c->gameObject().scene());
+    return it == scenes.end() ? -1 : it - scenes.begin();
+  };
+  std::stable_sort(all.begin(), all.end(), [&](Component* a, Component* b) { return rank(a) < rank(b); });
   auto active = std::find_if(all.begin(), all.end(), [](Component* c) { return c->isActiveAndEnabled(); });
   if (active != all.end()) return *active;
   if (!all.empty()) return all.front();
@@ -227,6 +234,14 @@ std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
   Dyn v = value;
   if (path.segments.back().name == "fill" && v.isNumber())
     v = Dyn::ofFloat(std::clamp(v.number(), 0.0, 1.0));
+  // The reflected field is the slider's stored value; what the slider reports is held within
+  // its range, so a written value is held there too.
+  const TypeInfo* sliderType = TypeRegistry::global().find("Slider");
+  if (sliderType && w.last.field == sliderType->field("value") && v.isNumber()) {
+    auto* slider = static_cast<Slider*>(static_cast<Component*>(w.last.owner));
+    const double a = slider->minValue(), b = slider->maxValue();
+    v = Dyn::ofFloat(std::clamp(v.number(), std::min(a, b), std::max(a, b)));
+  }
   if (auto err = w.last.field->set(w.last.owner, v); !err.empty()) return toString(path) + ": " + err;
   return {};
 }
