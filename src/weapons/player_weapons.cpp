@@ -104,7 +104,6 @@ const auto reflection =
         .field("outgoingAnimator", &PlayerWeapons::outgoingAnimator)
         .field("handledAnimator", &PlayerWeapons::handledAnimator)
         .field("cameraAnimator", &PlayerWeapons::cameraAnimator)
-        .field("thrownGrenadesToCharge", &PlayerWeapons::thrownGrenadesToCharge)
         .op("SelectWeapon", &PlayerWeapons::SelectWeapon)
         .op("UpdateTotalWeapons", &PlayerWeapons::UpdateTotalWeapons)
         .op("GiveAllWeaponsAndAmmo", &PlayerWeapons::GiveAllWeaponsAndAmmo)

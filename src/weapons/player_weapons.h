@@ -80,9 +80,6 @@ class PlayerWeapons : public ft::Component, public ft::Inventory {
   ft::Handle<ft::Animator> outgoingAnimator;
   ft::Handle<ft::Animator> handledAnimator;
   ft::Handle<ft::Animator> cameraAnimator;
-  // Grenades that left the hand and are not yet taken off the saved count; the next
-  // end-of-throw return that activates takes each of them off once.
-  int thrownGrenadesToCharge = 0;
 
   // The switch routine: makes slot `index` the weapon in hand (first step runs in the
   // starting call). Every caller starts it on this component.

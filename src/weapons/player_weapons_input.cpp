@@ -2,6 +2,7 @@
 // behind its gate (grenade choice, offhand throw, drops, cycling, numbered slots) and the
 // timers; with DropWeapon and the grenade display routine.
 
+#include "level/game_play_manger.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/audio/audio_source.h"
 #include "platform/engine/content/template.h"
@@ -32,7 +33,9 @@ void PlayerWeapons::update() {
   if (cameraToggleState) reIdle();
 
   if (grenadeThrownState) {
-    ++thrownGrenadesToCharge;
+    // The saved count goes down here, once per grenade that left the hand, and not in the
+    // return switch: that switch also ends a mere display and may be refused.
+    if (GamePlayManger::GP) GamePlayManger::GP->GradeValueUpdates();
     StartSelectWeapon(prevWepToGrenIndex, false, true);
     pullGrenadeState = false;
     grenadeThrownState = false;

@@ -1,7 +1,6 @@
 // The switch routine of PlayerWeapons: guards, the outgoing weapon's animations and sound,
 // the 0.2 s delay once the level has run 2 s, and the activation of the incoming slot.
 
-#include "level/game_play_manger.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/audio/audio_source.h"
 #include "platform/engine/camera/light.h"
@@ -118,11 +117,6 @@ void PlayerWeapons::activateSlot(int index, bool endOffhandThrow) {
 
       if (endOffhandThrow) {
         wb->offhandThrow = true;
-        // Only grenades that left the hand cost one from the saved count; a grenade that
-        // was merely shown costs nothing, and one thrown while shown is charged once even
-        // though both returns (thrown and display) run.
-        for (; thrownGrenadesToCharge > 0; --thrownGrenadesToCharge)
-          if (GamePlayManger::GP) GamePlayManger::GP->GradeValueUpdates();
         switchTime = now() - 0.5f;
       }
 

@@ -8,6 +8,7 @@
 #include "platform/engine/audio/audio_source.h"
 #include "platform/engine/ui/text.h"
 #include "platform/fpskit/fps_input.h"
+#include "platform/fpskit/fps_movement.h"
 #include "platform/fpskit/weapon_behavior.h"
 #include "weapons/player_weapons.h"
 #include "weapons_fixture.h"
@@ -109,6 +110,29 @@ TEST_F(PlayerWeaponsGrenade, AGrenadeThrownWhileShownIsCountedOnce) {
   EXPECT_EQ(stored(), 2);
   frames(120);  // the display's own return has run too
   EXPECT_EQ(pw->currentWeapon, 1);
+  EXPECT_EQ(stored(), 2);
+}
+
+TEST_F(PlayerWeaponsGrenade, AThrownGrenadeCostsOneEvenWhenTheReturnIsRefused) {
+  buildWith(3);
+  input->grenadeHold = true;
+  frames(1);
+  input->grenadeHold = false;
+  frames(15);
+  ASSERT_EQ(pw->currentWeapon, kGrenadeSlot);
+  movement->hideWeapon = true;  // the return switch is refused
+  grenadeLeavesTheHand();
+  frames(30);
+  EXPECT_EQ(pw->currentWeapon, kGrenadeSlot);
+  EXPECT_EQ(stored(), 2);
+
+  // A later shown-only grenade still costs nothing.
+  movement->hideWeapon = false;
+  frames(150);
+  input->selectGrenPress = true;
+  frames(1);
+  ASSERT_TRUE(pw->displayingGrenade);
+  frames(150);
   EXPECT_EQ(stored(), 2);
 }
 
