@@ -31,10 +31,7 @@ ft::Routine GamePlayManger::SetTime(ft::Handle<ft::Text> Count, float startValue
   while (elapsed < moveTime) {
     const float fraction = std::clamp(elapsed / moveTime, 0.0f, 1.0f);
     milTime = startValue + (endValue - startValue) * fraction;
-    // The smoothed frame time still decays toward 0 over the frames after a pause; a frame in
-    // which game time stood still adds nothing, so a paused count-up holds.
-    const ft::Time& clock = world().time();
-    elapsed += clock.deltaTime > 0.0f ? clock.smoothDeltaTime : 0.0f;
+    elapsed += world().time().smoothDeltaTime;
     hud::setText(Count, formatWholeNumber(milTime));
     co_await ft::nextFrame();
     if (!self) co_return;

@@ -9,7 +9,7 @@ struct Time {
   float timeScale = 1.0f;          // game clock speed: 0 while paused
   float deltaTime = 0.0f;          // game seconds of this frame (the fixed step inside fixed steps)
   float unscaledDeltaTime = 0.0f;  // real seconds of this frame
-  float smoothDeltaTime = 0.0f;    // deltaTime smoothed over recent frames
+  float smoothDeltaTime = 0.0f;    // deltaTime smoothed over recent frames; 0 while paused
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;  // a long real frame counts as at most this much
   double time = 0.0;          // game clock

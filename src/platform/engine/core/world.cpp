@@ -73,8 +73,12 @@ void World::step(float realDt) {
   time_.unscaledDeltaTime = realDt;
   time_.unscaledTime += realDt;
   time_.deltaTime = std::min(realDt, time_.maximumDeltaTime) * time_.timeScale;
-  time_.smoothDeltaTime = time_.frameCount == 1 ? time_.deltaTime
-                                                : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  // Smoothed game time: a frame in which the game clock stands still has none, so what
+  // advances by it (count-ups) holds while paused instead of creeping on a decaying average;
+  // the smoothing starts afresh after such a frame.
+  time_.smoothDeltaTime = time_.frameCount == 1 || time_.deltaTime == 0.0f || time_.smoothDeltaTime == 0.0f
+                              ? time_.deltaTime
+                              : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
   time_.time += time_.deltaTime;
 
   // 1. Carry out scene loads that are due.

@@ -115,3 +115,19 @@ TEST_F(Routines, UnknownDelayedCallIsAnErrorLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Clocks, SmoothedFrameTimeIsZeroWhileTheClockStandsStill) {
+  ft::World world;
+  world.stepFrames(10, 1.0f / 60.0f);
+  EXPECT_NEAR(world.time().smoothDeltaTime, 1.0f / 60.0f, 1e-6f);
+  world.time().timeScale = 0.0f;
+  world.step(1.0f / 60.0f);
+  EXPECT_EQ(world.time().smoothDeltaTime, 0.0f);
+  world.time().timeScale = 1.0f;
+  world.step(1.0f / 60.0f);
+  EXPECT_NEAR(world.time().smoothDeltaTime, 1.0f / 60.0f, 1e-6f);
+}
+
+}  // namespace
