@@ -45,8 +45,9 @@ void BM_FrameDispatch(benchmark::State& state) {
   state.counters["ns_per_component"] =
       benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_component"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000);
 
@@ -66,8 +67,8 @@ void BM_RoutineResume(benchmark::State& state) {
   }
   state.counters["allocs_per_resume"] =
       static_cast<double>(allocations.load() - before) / static_cast<double>(frames * n);
-  state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(frames) * n,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_resume"] = benchmark::Counter(
+      static_cast<double>(frames) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(10000);
 

@@ -60,7 +60,9 @@ void Bot::think() {
     endSeen_ = true;
     ++report_.levelsPlayed;
     if (won) ++report_.levelsWon;
-    pendingResult_ = won ? "completed" : boolField(gp, "FailbyTime") ? "lost on time" : "lost in action";
+    pendingResult_ = won                           ? "completed"
+                     : boolField(gp, "FailbyTime") ? "lost on time"
+                                                   : "lost in action";
     report_.lastResult = pendingResult_;
     pendingEnd_ = true;
   }

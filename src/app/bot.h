@@ -12,7 +12,7 @@
 namespace ft {
 class World;
 class Component;
-}
+}  // namespace ft
 
 namespace ft::app {
 

@@ -1,9 +1,8 @@
 #include "app/cli.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 #include "app/commands.h"
 
@@ -23,9 +22,10 @@ std::string defaultContentDir() {
 }  // namespace
 
 int runCli(int argc, char** argv) {
-  CLI::App cli{"fireteam: a single-player first-person shooter, headless.\n"
-               "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"
-               "reflected components, or check the content files."};
+  CLI::App cli{
+      "fireteam: a single-player first-person shooter, headless.\n"
+      "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"
+      "reflected components, or check the content files."};
   cli.require_subcommand(1);
   CommonOptions common;
   common.contentDir = defaultContentDir();
@@ -36,35 +36,48 @@ int runCli(int argc, char** argv) {
   };
 
   PlayOptions play;
-  auto* playCmd = cli.add_subcommand("play", "Play the game headless: the bot starts at the splash, picks the "
-                                             "highest unlocked level and fights through it");
+  auto* playCmd =
+      cli.add_subcommand("play",
+                         "Play the game headless: the bot starts at the splash, picks the "
+                         "highest unlocked level and fights through it");
   addContent(playCmd);
-  playCmd->add_option("--prefs", play.prefsPath, "Preferences store file (default: the user's data directory)");
-  playCmd->add_option("--levels", play.levels, "Levels to play before stopping")->capture_default_str();
+  playCmd->add_option("--prefs", play.prefsPath,
+                      "Preferences store file (default: the user's data directory)");
+  playCmd->add_option("--levels", play.levels, "Levels to play before stopping")
+      ->capture_default_str();
   playCmd->add_option("--seed", play.seed, "Random seed")->capture_default_str();
-  playCmd->add_option("--max-minutes", play.maxGameMinutes, "Give up a level after this much game time")
+  playCmd
+      ->add_option("--max-minutes", play.maxGameMinutes,
+                   "Give up a level after this much game time")
       ->capture_default_str();
   playCmd->add_flag("--log", play.showLog, "Show the engine log on the console");
 
   RunOptions run;
-  auto* runCmd = cli.add_subcommand("run", "Run scenario files (scripted playtests); exit 0 all passed, 1 some "
-                                           "failed, 2 a file could not be read or parsed");
+  auto* runCmd =
+      cli.add_subcommand("run",
+                         "Run scenario files (scripted playtests); exit 0 all passed, 1 some "
+                         "failed, 2 a file could not be read or parsed");
   addContent(runCmd);
   runCmd->add_option("files", run.files, "Scenario files (.scn)")->required();
   runCmd->add_flag("--log", run.showLog, "Show the engine log of each run on the console");
 
   PrefsOptions prefs;
   auto* prefsCmd = cli.add_subcommand("prefs", "Show or change the saved preferences");
-  prefsCmd->add_option("--prefs", prefs.prefsPath, "Preferences store file (default: the user's data directory)");
-  prefsCmd->add_option("action", prefs.action, "list | get KEY | set-int KEY VALUE | set-float KEY VALUE | set-aside")
+  prefsCmd->add_option("--prefs", prefs.prefsPath,
+                       "Preferences store file (default: the user's data directory)");
+  prefsCmd
+      ->add_option("action", prefs.action,
+                   "list | get KEY | set-int KEY VALUE | set-float KEY VALUE | set-aside")
       ->capture_default_str();
   prefsCmd->add_option("args", prefs.args, "Arguments of the action");
 
   InspectOptions inspect;
-  auto* inspectCmd = cli.add_subcommand("inspect", "List the component classes with their fields and operations");
+  auto* inspectCmd =
+      cli.add_subcommand("inspect", "List the component classes with their fields and operations");
   inspectCmd->add_option("class", inspect.className, "Only this class");
 
-  auto* validateCmd = cli.add_subcommand("validate", "Load and check every content file; exit 1 on the first fault");
+  auto* validateCmd = cli.add_subcommand(
+      "validate", "Load and check every content file; exit 1 on the first fault");
   addContent(validateCmd);
 
   try {

@@ -1,8 +1,8 @@
 #include "app/commands.h"
 
-#include <iostream>
-
 #include <fmt/format.h>
+
+#include <iostream>
 
 #include "app/scenario/runner.h"
 #include "platform/engine/content/content.h"
@@ -39,8 +39,8 @@ int runCommand(const CommonOptions& common, const RunOptions& options) {
 int validateCommand(const CommonOptions& common) {
   try {
     auto content = loadContent(common);
-    std::cout << "content " << common.contentDir << ": " << content->sceneNames().size() << " scenes, "
-              << content->templateNames().size() << " templates: ok\n";
+    std::cout << "content " << common.contentDir << ": " << content->sceneNames().size()
+              << " scenes, " << content->templateNames().size() << " templates: ok\n";
     return 0;
   } catch (const ContentError& e) {
     std::cerr << "fireteam: " << e.what() << "\n";
@@ -59,7 +59,9 @@ int inspectCommand(const InspectOptions& options) {
     if (const TypeInfo* b = t->base()) std::cout << " : " << b->name;
     if (t->instance) std::cout << "  (publishes a single instance)";
     std::cout << "\n";
-    for (auto& f : t->fields) std::cout << "  " << (f.isStatic ? "class-wide " : "") << f.typeName() << " " << f.name << "\n";
+    for (auto& f : t->fields)
+      std::cout << "  " << (f.isStatic ? "class-wide " : "") << f.typeName() << " " << f.name
+                << "\n";
     for (auto& o : t->ops) {
       std::string args;
       for (auto& a : o.argTypes) args += (args.empty() ? "" : ", ") + a;
@@ -77,8 +79,8 @@ int prefsCommand(const PrefsOptions& options) {
   auto file = prefsFile(options.prefsPath);
   auto need = [&](size_t n) {
     if (options.args.size() != n) {
-      std::cerr << "fireteam prefs " << options.action << ": expected " << n << " argument" << (n == 1 ? "" : "s")
-                << "\n";
+      std::cerr << "fireteam prefs " << options.action << ": expected " << n << " argument"
+                << (n == 1 ? "" : "s") << "\n";
       return false;
     }
     return true;
@@ -104,8 +106,8 @@ int prefsCommand(const PrefsOptions& options) {
       for (auto& p : prefs->loadProblems()) std::cerr << "warning: " << p << "\n";
     } else if (options.action == "get") {
       if (!need(1)) return 2;
-      std::cout << prefs->getInt(options.args[0]) << " (int), " << fmt::format("{:g}", prefs->getFloat(options.args[0]))
-                << " (float)\n";
+      std::cout << prefs->getInt(options.args[0]) << " (int), "
+                << fmt::format("{:g}", prefs->getFloat(options.args[0])) << " (float)\n";
     } else if (options.action == "set-int" || options.action == "set-float") {
       if (!need(2)) return 2;
       const std::string& v = options.args[1];
@@ -133,7 +135,8 @@ int prefsCommand(const PrefsOptions& options) {
     }
   } catch (const PreferencesError& e) {
     std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs set-aside` keeps it under a new name and a fresh "
+              << "The store was left as it is. `fireteam prefs set-aside` keeps it under a new "
+                 "name and a fresh "
                  "store starts at the next run.\n";
     return 1;
   }

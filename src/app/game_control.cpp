@@ -32,23 +32,35 @@ namespace {
 
 const char* adCallName(AdCall c) {
   switch (c) {
-    case AdCall::InterstitialRequested: return "interstitial-requested";
-    case AdCall::InterstitialShown: return "interstitial-shown";
-    case AdCall::RewardedRequested: return "rewarded-requested";
-    case AdCall::RewardedShown: return "rewarded-shown";
-    case AdCall::VideoShown: return "video-shown";
-    case AdCall::BannerShown: return "banner-shown";
-    case AdCall::BannerHidden: return "banner-hidden";
-    case AdCall::NativeShown: return "native-shown";
-    case AdCall::NativeHidden: return "native-hidden";
-    case AdCall::RatePopup: return "rate-popup";
+    case AdCall::InterstitialRequested:
+      return "interstitial-requested";
+    case AdCall::InterstitialShown:
+      return "interstitial-shown";
+    case AdCall::RewardedRequested:
+      return "rewarded-requested";
+    case AdCall::RewardedShown:
+      return "rewarded-shown";
+    case AdCall::VideoShown:
+      return "video-shown";
+    case AdCall::BannerShown:
+      return "banner-shown";
+    case AdCall::BannerHidden:
+      return "banner-hidden";
+    case AdCall::NativeShown:
+      return "native-shown";
+    case AdCall::NativeHidden:
+      return "native-hidden";
+    case AdCall::RatePopup:
+      return "rate-popup";
   }
   return "";
 }
 
 FpsInput* input(World& world) { return world.findObjectOfType<FpsInput>(); }
 
-std::vector<Soldier*> living(World& world, Soldier::Team team) { return Soldier::living(world, team); }
+std::vector<Soldier*> living(World& world, Soldier::Team team) {
+  return Soldier::living(world, team);
+}
 
 // The soldier's own damage path on a body (not head) hit box, enough to use its health up.
 void killThroughBody(Soldier& soldier) {
@@ -82,9 +94,11 @@ GameObject* slotObject(World& world, int slot, std::string& err) {
   Dyn list = f->get(pw);
   size_t n = list.kind == Dyn::Kind::List ? list.list->size(list.ptr) : 0;
   if (slot < 0 || static_cast<size_t>(slot) >= n)
-    return err = "slot " + std::to_string(slot) + " out of range (" + std::to_string(n) + " slots)", nullptr;
+    return err = "slot " + std::to_string(slot) + " out of range (" + std::to_string(n) + " slots)",
+           nullptr;
   Dyn o = list.list->element(list.ptr, static_cast<size_t>(slot));
-  if (o.kind != Dyn::Kind::Object || !o.object) return err = "slot " + std::to_string(slot) + " holds no object", nullptr;
+  if (o.kind != Dyn::Kind::Object || !o.object)
+    return err = "slot " + std::to_string(slot) + " holds no object", nullptr;
   return o.object;
 }
 
@@ -128,20 +142,28 @@ void applyScenarioPlatform(World& world) {
 }
 
 void setNetwork(World& world, Reachability r) {
-  world.service<DeviceService>().setReachability(r == Reachability::None      ? NetworkReachability::NotReachable
-                                                 : r == Reachability::Carrier ? NetworkReachability::ViaCarrierData
-                                                                              : NetworkReachability::ViaLocalAreaNetwork);
+  world.service<DeviceService>().setReachability(
+      r == Reachability::None      ? NetworkReachability::NotReachable
+      : r == Reachability::Carrier ? NetworkReachability::ViaCarrierData
+                                   : NetworkReachability::ViaLocalAreaNetwork);
 }
 
 void setMemory(World& world, int64_t mb) {
-  world.service<DeviceService>().setMemorySizeMB(static_cast<int>(std::min<int64_t>(mb, INT32_MAX)));
+  world.service<DeviceService>().setMemorySizeMB(
+      static_cast<int>(std::min<int64_t>(mb, INT32_MAX)));
 }
 
 void setAds(World& world, AdKind kind, bool on) {
   switch (kind) {
-    case AdKind::Interstitial: world.service<AdSdk>().setInterstitialFill(on); break;
-    case AdKind::Rewarded: world.service<AdSdk>().setRewardedFill(on); break;
-    case AdKind::Video: world.service<VideoAdSdk>().setReady(on); break;
+    case AdKind::Interstitial:
+      world.service<AdSdk>().setInterstitialFill(on);
+      break;
+    case AdKind::Rewarded:
+      world.service<AdSdk>().setRewardedFill(on);
+      break;
+    case AdKind::Video:
+      world.service<VideoAdSdk>().setReady(on);
+      break;
   }
 }
 
@@ -176,16 +198,19 @@ bool lookSensitivity(World&, double& out) {
   return true;
 }
 
-bool triggered(World&, Component* target, GameObject* object, const std::string& trigger, std::string& error) {
+bool triggered(World&, Component* target, GameObject* object, const std::string& trigger,
+               std::string& error) {
   Animator* a = dynamic_cast<Animator*>(target);
-  if (!a) a = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<Animator>();
+  if (!a)
+    a = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<Animator>();
   if (!a) return error = "no animation controller there", false;
   return a->wasTriggered(trigger);
 }
 
 bool started(World& world, Component* target, GameObject* object, std::string& error) {
   AudioSource* s = dynamic_cast<AudioSource*>(target);
-  if (!s) s = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<AudioSource>();
+  if (!s)
+    s = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<AudioSource>();
   if (!s) return error = "no audio source there", false;
   return world.service<AudioService>().wasStarted(*s);
 }
@@ -201,7 +226,9 @@ std::string slotValue(World& world, int slot, SlotProperty property, double& out
   return {};
 }
 
-int64_t livingSoldiers(World& world) { return static_cast<int64_t>(living(world, Soldier::Team::Enemy).size()); }
+int64_t livingSoldiers(World& world) {
+  return static_cast<int64_t>(living(world, Soldier::Team::Enemy).size());
+}
 int64_t livingCompanions(World& world) {
   return static_cast<int64_t>(living(world, Soldier::Team::Friendly).size());
 }
@@ -210,7 +237,8 @@ std::string killSoldiers(World& world, int count) {
   std::vector<Handle<Soldier>> soldiers;
   for (Soldier* s : living(world, Soldier::Team::Enemy)) soldiers.emplace_back(s);
   if (count > static_cast<int>(soldiers.size()))
-    return "kill-soldiers " + std::to_string(count) + ": only " + std::to_string(soldiers.size()) + " living";
+    return "kill-soldiers " + std::to_string(count) + ": only " + std::to_string(soldiers.size()) +
+           " living";
   int n = count < 0 ? static_cast<int>(soldiers.size()) : count;
   for (int i = 0; i < n; ++i)
     if (Soldier* s = soldiers[static_cast<size_t>(i)].get()) killThroughBody(*s);
@@ -245,16 +273,33 @@ std::string press(World& world, PressInput in) {
   FpsInput* i = input(world);
   if (!i) return "press: no player input";
   switch (in) {
-    case PressInput::Next: i->selectNextPress = true; break;
-    case PressInput::Previous: i->selectPrevPress = true; break;
-    case PressInput::Holster: i->holsterPress = true; break;
-    case PressInput::Drop: i->dropPress = true; break;
-    case PressInput::SelectGrenade: i->selectGrenPress = true; break;
-    case PressInput::DpadLeft: i->dpadLeftPress = true; break;
-    case PressInput::DpadRight: i->dpadRightPress = true; break;
-    case PressInput::DpadDown: i->dpadDownPress = true; break;
+    case PressInput::Next:
+      i->selectNextPress = true;
+      break;
+    case PressInput::Previous:
+      i->selectPrevPress = true;
+      break;
+    case PressInput::Holster:
+      i->holsterPress = true;
+      break;
+    case PressInput::Drop:
+      i->dropPress = true;
+      break;
+    case PressInput::SelectGrenade:
+      i->selectGrenPress = true;
+      break;
+    case PressInput::DpadLeft:
+      i->dpadLeftPress = true;
+      break;
+    case PressInput::DpadRight:
+      i->dpadRightPress = true;
+      break;
+    case PressInput::DpadDown:
+      i->dpadDownPress = true;
+      break;
     default:
-      i->selectWeaponPress[static_cast<size_t>(static_cast<int>(in) - static_cast<int>(PressInput::Weapon1) + 1)] = true;
+      i->selectWeaponPress[static_cast<size_t>(static_cast<int>(in) -
+                                               static_cast<int>(PressInput::Weapon1) + 1)] = true;
       break;
   }
   return {};
@@ -280,10 +325,13 @@ std::string pickup(World& world, PickupKind kind, int slot) {
     if (!collect) return "pickup gun: the game has no CollectGuns";
     GameObject& p = makePickup(world, "CollectGun");
     Component* c = p.addComponent(*collect);
-    if (auto err = collect->field("SwitchGunNumber")->set(c, Dyn::ofInt(slot)); !err.empty()) return err;
+    if (auto err = collect->field("SwitchGunNumber")->set(c, Dyn::ofInt(slot)); !err.empty())
+      return err;
     return enterPlayerTrigger(world, p);
   }
-  const char* tag = kind == PickupKind::Grenade ? "grenadepick" : kind == PickupKind::Power ? "power" : "Crate";
+  const char* tag = kind == PickupKind::Grenade ? "grenadepick"
+                    : kind == PickupKind::Power ? "power"
+                                                : "Crate";
   return enterPlayerTrigger(world, makePickup(world, tag));
 }
 
@@ -333,15 +381,18 @@ std::string winLevel(World& world, float dt, double maxGameSeconds) {
     if (sp) {
       Dyn wave = sp->typeInfo()->field("currentWave")->get(sp);
       Dyn waves = sp->typeInfo()->field("waves")->get(sp);
-      if (waves.kind == Dyn::Kind::List && wave.i >= static_cast<int64_t>(waves.list->size(waves.ptr))) return {};
+      if (waves.kind == Dyn::Kind::List &&
+          wave.i >= static_cast<int64_t>(waves.list->size(waves.ptr)))
+        return {};
     }
     if (world.time().time - start > maxGameSeconds)
-      return "win-level: the waves did not finish within " + std::to_string(static_cast<int>(maxGameSeconds)) +
-             " s of game time";
-    if (world.time().time != lastTime) lastTime = world.time().time, stillSince = world.time().unscaledTime;
+      return "win-level: the waves did not finish within " +
+             std::to_string(static_cast<int>(maxGameSeconds)) + " s of game time";
+    if (world.time().time != lastTime)
+      lastTime = world.time().time, stillSince = world.time().unscaledTime;
     if (world.time().unscaledTime - stillSince >= maxGameSeconds)
-      return "win-level: the game clock stood still for " + std::to_string(static_cast<int>(maxGameSeconds)) +
-             " s (time scale 0)";
+      return "win-level: the game clock stood still for " +
+             std::to_string(static_cast<int>(maxGameSeconds)) + " s (time scale 0)";
     killSoldiers(world, -1);
     world.step(dt);
   }

@@ -32,7 +32,8 @@ double masterVolume(World& world);
 // Fails (returns false) when there is no live look controller.
 bool lookSensitivity(World& world, double& out);
 // The animation controller / audio source that `target` is or carries.
-bool triggered(World& world, Component* target, GameObject* object, const std::string& trigger, std::string& error);
+bool triggered(World& world, Component* target, GameObject* object, const std::string& trigger,
+               std::string& error);
 bool started(World& world, Component* target, GameObject* object, std::string& error);
 
 // Inventory slot N of the player's weapons.

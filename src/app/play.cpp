@@ -1,6 +1,6 @@
-#include <iostream>
-
 #include <fmt/format.h>
+
+#include <iostream>
 
 #include "app/bot.h"
 #include "app/commands.h"
@@ -13,7 +13,8 @@ namespace ft::app {
 int playCommand(const CommonOptions& common, const PlayOptions& options) {
   std::shared_ptr<const Content> content;
   std::unique_ptr<Preferences> prefs;
-  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath() : std::filesystem::path(options.prefsPath);
+  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath()
+                                                         : std::filesystem::path(options.prefsPath);
   try {
     content = Content::loadAndValidate(common.contentDir);
     prefs = Preferences::open(file);
@@ -47,8 +48,9 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     wasInLevel = bot.inLevel();
     std::string result;
     if (bot.takeLevelEnd(result)) {
-      std::cout << fmt::format("level {}: {} after {:.0f} s of game time; coins now {}\n", bot.report().levelsPlayed,
-                               result, world.time().time - levelStart, world.prefs().getInt("HighScore"));
+      std::cout << fmt::format("level {}: {} after {:.0f} s of game time; coins now {}\n",
+                               bot.report().levelsPlayed, result, world.time().time - levelStart,
+                               world.prefs().getInt("HighScore"));
       if (bot.report().levelsPlayed >= options.levels) break;
       // Let the result screen count up before leaving it.
       for (int i = 0; i < 240; ++i) world.step(kDt);
@@ -60,7 +62,8 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
       std::cout << fmt::format("  {:.0f} s in the level\n", world.time().time - levelStart);
     }
     if (bot.inLevel() && world.time().time - levelStart > levelLimit) {
-      std::cout << "fireteam: gave up the level after " << options.maxGameMinutes << " minutes of game time\n";
+      std::cout << "fireteam: gave up the level after " << options.maxGameMinutes
+                << " minutes of game time\n";
       exitCode = 1;
       break;
     }

@@ -28,7 +28,8 @@ uint64_t stateHash(ft::World& w) {
     glm::vec3 p = o->transform().position();
     for (int i = 0; i < 3; ++i) h = mix(h, bits(p[i]));
   }
-  for (auto& e : w.prefs().entries()) h = mix(mix(h, std::hash<std::string>{}(e.key)), static_cast<uint64_t>(e.intValue));
+  for (auto& e : w.prefs().entries())
+    h = mix(mix(h, std::hash<std::string>{}(e.key)), static_cast<uint64_t>(e.intValue));
   h = mix(h, w.log().lines().size());
   return h;
 }
@@ -51,7 +52,8 @@ TEST(Determinism, ASeededLevelPlaysTheSameTwice) {
   auto first = playSeeded(content, 7);
   auto second = playSeeded(content, 7);
   ASSERT_EQ(first.size(), second.size());
-  for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "diverged at second " << i;
+  for (size_t i = 0; i < first.size(); ++i)
+    ASSERT_EQ(first[i], second[i]) << "diverged at second " << i;
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The scenario runner on a fixture scene with a small component driven from scenario text.
+#include "app/scenario/runner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "app/scenario/parser.h"
-#include "app/scenario/runner.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/reflect.h"
@@ -140,9 +140,12 @@ TEST(ScenarioRunner, LiveInstancesFollowTheSceneLoadOrder) {
   // The text made at run time in the first scene comes before the one of the scene loaded
   // after it, though it was made later.
   auto c = std::make_shared<ft::Content>();
-  c->addScene("Start", nlohmann::json::parse(R"([{"name": "Loader", "components": [{"type": "RunnerLateText"}]},
+  c->addScene("Start", nlohmann::json::parse(
+                           R"([{"name": "Loader", "components": [{"type": "RunnerLateText"}]},
     {"name": "Off", "active": false, "components": [{"type": "Text", "text": "off"}]}])"));
-  c->addScene("Other", nlohmann::json::parse(R"([{"name": "T", "components": [{"type": "Text", "text": "other"}]}])"));
+  c->addScene("Other",
+              nlohmann::json::parse(
+                  R"([{"name": "T", "components": [{"type": "Text", "text": "other"}]}])"));
   c->setBuildList({"Start", "Other"});
   ft::scenario::Runner runner(c);
   auto r = runner.runScript(ft::scenario::Parser::parse(R"(
@@ -173,26 +176,34 @@ expect field RunnerCounter.count = 100
 }
 
 TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
-  auto r = run("boot\nframes 1\nexpect field RunnerCounter.count = 5\nexpect field RunnerCounter.nope = 1\n"
-               "expect int HighScore > 0\nexpect field RunnerCounter.history[3] = 1\n");
+  auto r = run(
+      "boot\nframes 1\nexpect field RunnerCounter.count = 5\nexpect field RunnerCounter.nope = 1\n"
+      "expect int HighScore > 0\nexpect field RunnerCounter.history[3] = 1\n");
   ASSERT_FALSE(r.passed);
   ASSERT_EQ(r.lines.size(), 4u);
   EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.count = 5, got 0");
-  EXPECT_EQ(r.lines[1], "t.scn:4: expected field RunnerCounter.nope = 1, got RunnerCounter.nope: RunnerCounter has no field 'nope'");
+  EXPECT_EQ(r.lines[1],
+            "t.scn:4: expected field RunnerCounter.nope = 1, got RunnerCounter.nope: RunnerCounter "
+            "has no field 'nope'");
   EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0");
   EXPECT_EQ(r.lines[3],
-            "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: index 3 out of range "
+            "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: "
+            "index 3 out of range "
             "(history has 0)");
 }
 
 TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
-  auto r = run("boot\nframes 1\nexpect field RunnerCounter.child[1].nope = 1\n"
-               "expect field RunnerCounter.child.active = true\n");
+  auto r =
+      run("boot\nframes 1\nexpect field RunnerCounter.child[1].nope = 1\n"
+          "expect field RunnerCounter.child.active = true\n");
   ASSERT_EQ(r.lines.size(), 2u);
-  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
-                        "a scene object has no field 'nope'");
-  EXPECT_EQ(r.lines[1], "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
-                        "RunnerCounter has no field 'child'");
+  EXPECT_EQ(
+      r.lines[0],
+      "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
+      "a scene object has no field 'nope'");
+  EXPECT_EQ(r.lines[1],
+            "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
+            "RunnerCounter has no field 'child'");
 }
 
 TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
@@ -227,7 +238,9 @@ TEST(ScenarioRunner, ExitCodesAndReport) {
   EXPECT_EQ(out.str(), "PASS " + good + "\n1 passed, 0 failed\n");
   out.str("");
   EXPECT_EQ(runner.runAll({good, bad}, out), 1);
-  EXPECT_NE(out.str().find("FAIL " + bad + "\n" + bad + ":3: expected scene Other, got \"Start\"\n"), std::string::npos)
+  EXPECT_NE(
+      out.str().find("FAIL " + bad + "\n" + bad + ":3: expected scene Other, got \"Start\"\n"),
+      std::string::npos)
       << out.str();
   EXPECT_NE(out.str().find("1 passed, 1 failed"), std::string::npos);
   out.str("");

@@ -1,9 +1,9 @@
 #include "app/scenario/evaluator.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "app/scenario/field_access.h"
 #include "platform/engine/core/world.h"
@@ -53,19 +53,26 @@ std::optional<Dyn> asNumber(const Dyn& d) {
 
 Evaluated arithmetic(Expr::Kind kind, const Dyn& a, const Dyn& b) {
   auto x = asNumber(a), y = asNumber(b);
-  if (!x || !y) return {Dyn::none(), "arithmetic on " + show(x ? b : a) + ", which is not a number"};
+  if (!x || !y)
+    return {Dyn::none(), "arithmetic on " + show(x ? b : a) + ", which is not a number"};
   if (x->kind == Dyn::Kind::Int && y->kind == Dyn::Kind::Int) {
     switch (kind) {
-      case Expr::Kind::Add: return {Dyn::ofInt(x->i + y->i), {}};
-      case Expr::Kind::Subtract: return {Dyn::ofInt(x->i - y->i), {}};
-      default: return {Dyn::ofInt(x->i * y->i), {}};
+      case Expr::Kind::Add:
+        return {Dyn::ofInt(x->i + y->i), {}};
+      case Expr::Kind::Subtract:
+        return {Dyn::ofInt(x->i - y->i), {}};
+      default:
+        return {Dyn::ofInt(x->i * y->i), {}};
     }
   }
   double p = x->number(), q = y->number();
   switch (kind) {
-    case Expr::Kind::Add: return {Dyn::ofFloat(p + q), {}};
-    case Expr::Kind::Subtract: return {Dyn::ofFloat(p - q), {}};
-    default: return {Dyn::ofFloat(p * q), {}};
+    case Expr::Kind::Add:
+      return {Dyn::ofFloat(p + q), {}};
+    case Expr::Kind::Subtract:
+      return {Dyn::ofFloat(p - q), {}};
+    default:
+      return {Dyn::ofFloat(p * q), {}};
   }
 }
 
@@ -75,10 +82,14 @@ Dyn fromLiteral(const Literal& literal) {
   return std::visit(
       [](const auto& v) -> Dyn {
         using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::int64_t>) return Dyn::ofInt(v);
-        else if constexpr (std::is_same_v<T, double>) return Dyn::ofFloat(v);
-        else if constexpr (std::is_same_v<T, bool>) return Dyn::ofBool(v);
-        else return Dyn::ofString(v);
+        if constexpr (std::is_same_v<T, std::int64_t>)
+          return Dyn::ofInt(v);
+        else if constexpr (std::is_same_v<T, double>)
+          return Dyn::ofFloat(v);
+        else if constexpr (std::is_same_v<T, bool>)
+          return Dyn::ofBool(v);
+        else
+          return Dyn::ofString(v);
       },
       literal);
 }
@@ -92,7 +103,8 @@ Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
             if constexpr (std::is_same_v<T, Literal>) {
               return {fromLiteral(leaf), {}};
             } else if constexpr (std::is_same_v<T, PrefRef>) {
-              if (leaf.kind == PrefKind::Int) return {Dyn::ofInt(world.prefs().getInt(leaf.key)), {}};
+              if (leaf.kind == PrefKind::Int)
+                return {Dyn::ofInt(world.prefs().getInt(leaf.key)), {}};
               return {Dyn::ofFloat(world.prefs().getFloat(leaf.key)), {}};
             } else if constexpr (std::is_same_v<T, VariableRef>) {
               auto it = vars.find(leaf.name);
@@ -122,25 +134,33 @@ Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
 bool compare(const Dyn& actual, CompareOp op, const Dyn& expected) {
   auto ordered = [op](auto a, auto b) {
     switch (op) {
-      case CompareOp::Equal: return a == b;
-      case CompareOp::NotEqual: return a != b;
-      case CompareOp::Less: return a < b;
-      case CompareOp::LessEqual: return a <= b;
-      case CompareOp::Greater: return a > b;
-      case CompareOp::GreaterEqual: return a >= b;
+      case CompareOp::Equal:
+        return a == b;
+      case CompareOp::NotEqual:
+        return a != b;
+      case CompareOp::Less:
+        return a < b;
+      case CompareOp::LessEqual:
+        return a <= b;
+      case CompareOp::Greater:
+        return a > b;
+      case CompareOp::GreaterEqual:
+        return a >= b;
     }
     return false;
   };
-  const bool actualText = actual.kind == Dyn::Kind::String, expectedText = expected.kind == Dyn::Kind::String;
+  const bool actualText = actual.kind == Dyn::Kind::String,
+             expectedText = expected.kind == Dyn::Kind::String;
   if (actualText && expectedText) return ordered(actual.s, expected.s);
-  if (actual.kind == Dyn::Kind::Bool && expected.kind == Dyn::Kind::Bool) return ordered(actual.b, expected.b);
+  if (actual.kind == Dyn::Kind::Bool && expected.kind == Dyn::Kind::Bool)
+    return ordered(actual.b, expected.b);
   if (actual.kind == Dyn::Kind::Object || expected.kind == Dyn::Kind::Object ||
       actual.kind == Dyn::Kind::Component || expected.kind == Dyn::Kind::Component ||
       actual.kind == Dyn::Kind::None || expected.kind == Dyn::Kind::None) {
     auto identity = [](const Dyn& d) -> const void* {
-      return d.kind == Dyn::Kind::Object ? static_cast<const void*>(d.object)
-                                         : d.kind == Dyn::Kind::Component ? static_cast<const void*>(d.component)
-                                                                          : nullptr;
+      return d.kind == Dyn::Kind::Object      ? static_cast<const void*>(d.object)
+             : d.kind == Dyn::Kind::Component ? static_cast<const void*>(d.component)
+                                              : nullptr;
     };
     if (op == CompareOp::Equal) return identity(actual) == identity(expected);
     if (op == CompareOp::NotEqual) return identity(actual) != identity(expected);
@@ -152,12 +172,18 @@ bool compare(const Dyn& actual, CompareOp op, const Dyn& expected) {
     double x = a->number(), y = b->number();
     bool near = std::fabs(x - y) <= kFloatTolerance;
     switch (op) {
-      case CompareOp::Equal: return near;
-      case CompareOp::NotEqual: return !near;
-      case CompareOp::Less: return x < y && !near;
-      case CompareOp::LessEqual: return x < y || near;
-      case CompareOp::Greater: return x > y && !near;
-      case CompareOp::GreaterEqual: return x > y || near;
+      case CompareOp::Equal:
+        return near;
+      case CompareOp::NotEqual:
+        return !near;
+      case CompareOp::Less:
+        return x < y && !near;
+      case CompareOp::LessEqual:
+        return x < y || near;
+      case CompareOp::Greater:
+        return x > y && !near;
+      case CompareOp::GreaterEqual:
+        return x > y || near;
     }
   }
   return ordered(a->i, b->i);
@@ -167,11 +193,14 @@ std::string show(const Dyn& value) {
   switch (value.kind) {
     case Dyn::Kind::String: {
       std::string s = "\"";
-      for (char c : value.s) s += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
+      for (char c : value.s)
+        s += (c == '"' || c == '\\') ? std::string("\\") + c : std::string(1, c);
       return s + "\"";
     }
-    case Dyn::Kind::Float: return fmt::format("{:g}", value.f);
-    default: return value.describe();
+    case Dyn::Kind::Float:
+      return fmt::format("{:g}", value.f);
+    default:
+      return value.describe();
   }
 }
 

@@ -48,7 +48,8 @@ std::string describePath(const FieldPath& path, size_t upto) {
   for (size_t i = 0; i <= upto && i < path.segments.size(); ++i) {
     s.push_back('.');
     s.append(path.segments[i].name);
-    if (path.segments[i].index) s.append("[").append(std::to_string(*path.segments[i].index)).append("]");
+    if (path.segments[i].index)
+      s.append("[").append(std::to_string(*path.segments[i].index)).append("]");
   }
   return s;
 }
@@ -120,8 +121,10 @@ Step stepInto(const Dyn& cur, const PathSegment& seg) {
     std::string type = cur.component->typeInfo() ? cur.component->typeInfo()->name : "component";
     return out.error = type + " has no field '" + seg.name + "'", out;
   }
-  if (cur.kind == Dyn::Kind::Object) return out.error = "a scene object has no field '" + seg.name + "'", out;
-  if (cur.kind == Dyn::Kind::None) return out.error = "nothing to read '" + seg.name + "' from", out;
+  if (cur.kind == Dyn::Kind::Object)
+    return out.error = "a scene object has no field '" + seg.name + "'", out;
+  if (cur.kind == Dyn::Kind::None)
+    return out.error = "nothing to read '" + seg.name + "' from", out;
   return out.error = "cannot read '" + seg.name + "' of " + cur.describe(), out;
 }
 
@@ -194,8 +197,10 @@ Component* liveInstance(World& world, const std::string& className, std::string&
     auto it = std::find(scenes.begin(), scenes.end(), c->gameObject().scene());
     return it == scenes.end() ? -1 : it - scenes.begin();
   };
-  std::stable_sort(all.begin(), all.end(), [&](Component* a, Component* b) { return rank(a) < rank(b); });
-  auto active = std::find_if(all.begin(), all.end(), [](Component* c) { return c->isActiveAndEnabled(); });
+  std::stable_sort(all.begin(), all.end(),
+                   [&](Component* a, Component* b) { return rank(a) < rank(b); });
+  auto active =
+      std::find_if(all.begin(), all.end(), [](Component* c) { return c->isActiveAndEnabled(); });
   if (active != all.end()) return *active;
   if (!all.empty()) return all.front();
   error = "no live " + className;
@@ -224,7 +229,8 @@ std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
       o = objectOf(w.last.value);
     }
     if (!o) return toString(path) + ": not a scene object";
-    if (value.kind != Dyn::Kind::Bool) return toString(path) + ": expected true or false, got " + value.describe();
+    if (value.kind != Dyn::Kind::Bool)
+      return toString(path) + ": expected true or false, got " + value.describe();
     o->setActive(value.b);
     return {};
   }
@@ -242,7 +248,8 @@ std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
     const double a = slider->minValue(), b = slider->maxValue();
     v = Dyn::ofFloat(std::clamp(v.number(), std::min(a, b), std::max(a, b)));
   }
-  if (auto err = w.last.field->set(w.last.owner, v); !err.empty()) return toString(path) + ": " + err;
+  if (auto err = w.last.field->set(w.last.owner, v); !err.empty())
+    return toString(path) + ": " + err;
   return {};
 }
 

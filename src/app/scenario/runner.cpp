@@ -67,7 +67,8 @@ class Execution {
     if (!echo_) return;
     const auto& lines = world_.log().lines();
     for (; echoed_ < lines.size(); ++echoed_)
-      *echo_ << (lines[echoed_].level == Log::Level::Error ? "[error] " : "[info] ") << lines[echoed_].text << "\n";
+      *echo_ << (lines[echoed_].level == Log::Level::Error ? "[error] " : "[info] ")
+             << lines[echoed_].text << "\n";
     if (echoed_ > lines.size()) echoed_ = lines.size();
   }
 
@@ -109,7 +110,8 @@ class Execution {
     double v = 0;
     if (!number(p.value, v)) return true;
     if (p.kind == PrefKind::Int) {
-      if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX) return fail("set-int needs a 32-bit integer"), true;
+      if (v != std::floor(v) || v < INT32_MIN || v > INT32_MAX)
+        return fail("set-int needs a 32-bit integer"), true;
       world_.prefs().setInt(p.key, static_cast<int32_t>(v));
     } else {
       world_.prefs().setFloat(p.key, static_cast<float>(v));
@@ -143,7 +145,8 @@ class Execution {
     return true;
   }
   bool run(const Load& l) {
-    if (!world_.loadScene(l.scene)) return fail("scene \"" + l.scene + "\" is not in the build list"), false;
+    if (!world_.loadScene(l.scene))
+      return fail("scene \"" + l.scene + "\" is not in the build list"), false;
     return true;
   }
   bool run(const RunFrames& f) {
@@ -161,7 +164,8 @@ class Execution {
       Check c = check(u.condition);
       if (c.holds) return true;
       if (elapsed + 1e-9 >= u.within) {
-        fail("expected " + clauseText(cmd_->source, "until") + " within " + fmtSeconds(u.within) + " s, got " + c.got);
+        fail("expected " + clauseText(cmd_->source, "until") + " within " + fmtSeconds(u.within) +
+             " s, got " + c.got);
         return false;
       }
       stepFrame();
@@ -182,7 +186,8 @@ class Execution {
     if (!op) return fail(c.className + " has no operation " + c.operation), false;
     std::vector<Dyn> args;
     for (auto& a : c.args) args.push_back(fromLiteral(a));
-    if (auto e = op->check(args); !e.empty()) return fail(c.className + "." + c.operation + " " + e), false;
+    if (auto e = op->check(args); !e.empty())
+      return fail(c.className + "." + c.operation + " " + e), false;
     op->call(*target, args);
     return true;
   }
@@ -193,7 +198,9 @@ class Execution {
     }
     return true;
   }
-  bool run(const KillSoldiers& k) { return action(control::killSoldiers(world_, k.count.value_or(-1))); }
+  bool run(const KillSoldiers& k) {
+    return action(control::killSoldiers(world_, k.count.value_or(-1)));
+  }
   bool run(const WinLevel&) {
     return action(control::winLevel(world_, static_cast<float>(dt_), kWinLevelGameSeconds));
   }
@@ -269,8 +276,12 @@ class Execution {
   Check test(const GameValueCompare& g) {
     double v = 0;
     switch (g.what) {
-      case GameValue::TimeScale: v = world_.time().timeScale; break;
-      case GameValue::Volume: v = control::masterVolume(world_); break;
+      case GameValue::TimeScale:
+        v = world_.time().timeScale;
+        break;
+      case GameValue::Volume:
+        v = control::masterVolume(world_);
+        break;
       case GameValue::LookSensitivity:
         if (!control::lookSensitivity(world_, v)) return {false, "no live look controller"};
         break;
@@ -279,25 +290,33 @@ class Execution {
   }
   Check test(const SlotCompare& s) {
     double v = 0;
-    if (auto err = control::slotValue(world_, s.slot, s.property, v); !err.empty()) return {false, err};
-    Dyn actual = s.property == SlotProperty::Ammo ? Dyn::ofInt(static_cast<int64_t>(v)) : Dyn::ofBool(v != 0);
+    if (auto err = control::slotValue(world_, s.slot, s.property, v); !err.empty())
+      return {false, err};
+    Dyn actual = s.property == SlotProperty::Ammo ? Dyn::ofInt(static_cast<int64_t>(v))
+                                                  : Dyn::ofBool(v != 0);
     return compareTo(actual, s.op, s.value);
   }
   Check test(const LivingCount& l) {
-    int64_t n = l.side == Side::Soldiers ? control::livingSoldiers(world_) : control::livingCompanions(world_);
+    int64_t n = l.side == Side::Soldiers ? control::livingSoldiers(world_)
+                                         : control::livingCompanions(world_);
     return {compare(Dyn::ofInt(n), l.op, Dyn::ofInt(l.count)), std::to_string(n)};
   }
   Check occurrence(int64_t n, const Occurrence& o) {
-    bool holds = o.mode == Occurrence::Mode::Some   ? n > 0
-                 : o.mode == Occurrence::Mode::None ? n == 0
-                                                    : compare(Dyn::ofInt(n), o.op, Dyn::ofInt(o.count));
+    bool holds = o.mode == Occurrence::Mode::Some ? n > 0
+                 : o.mode == Occurrence::Mode::None
+                     ? n == 0
+                     : compare(Dyn::ofInt(n), o.op, Dyn::ofInt(o.count));
     return {holds, std::to_string(n) + (n == 1 ? " time" : " times")};
   }
-  Check test(const EventCheck& e) { return occurrence(control::analyticsEvents(world_, e.name), e.occurrence); }
+  Check test(const EventCheck& e) {
+    return occurrence(control::analyticsEvents(world_, e.name), e.occurrence);
+  }
   Check test(const LogCheck& l) {
     return occurrence(static_cast<int64_t>(world_.log().count(l.text)), l.occurrence);
   }
-  Check test(const AdCheck& a) { return occurrence(control::adCalls(world_, a.call), a.occurrence); }
+  Check test(const AdCheck& a) {
+    return occurrence(control::adCalls(world_, a.call), a.occurrence);
+  }
   bool target(const FieldPath& path, Component*& comp, GameObject*& obj, std::string& err) {
     Resolved r = readPath(world_, path);
     if (!r.error.empty()) return err = r.error, false;
@@ -337,7 +356,9 @@ class Execution {
 
 }  // namespace
 
-FileResult Runner::runScript(const Script& script) const { return Execution(script, content_, echo_).run(); }
+FileResult Runner::runScript(const Script& script) const {
+  return Execution(script, content_, echo_).run();
+}
 
 FileResult Runner::runFile(const std::string& path) const {
   try {

@@ -19,7 +19,7 @@ namespace ft::scenario {
 
 struct FileResult {
   bool passed = false;
-  bool unreadable = false;        // could not be read or parsed: nothing of it ran
+  bool unreadable = false;         // could not be read or parsed: nothing of it ran
   std::vector<std::string> lines;  // the failure lines, "path:line: ..."
 };
 

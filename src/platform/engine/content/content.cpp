@@ -39,7 +39,8 @@ nlohmann::json readJson(const std::filesystem::path& file) {
   }
 }
 
-[[noreturn]] void fail(const std::filesystem::path& file, const std::string& path, const std::string& msg) {
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& path,
+                       const std::string& msg) {
   throw ContentError(file.string() + ": " + path + ": " + msg);
 }
 
@@ -57,7 +58,8 @@ void readNameList(const nlohmann::json& j, const std::filesystem::path& file, co
   if (!j.contains(key)) return;
   if (!j[key].is_array()) fail(file, std::string("/") + key, "expected an array of names");
   for (size_t i = 0; i < j[key].size(); ++i) {
-    if (!j[key][i].is_string()) fail(file, std::string("/") + key + "/" + std::to_string(i), "expected a name");
+    if (!j[key][i].is_string())
+      fail(file, std::string("/") + key + "/" + std::to_string(i), "expected a name");
     out.insert(j[key][i].get<std::string>());
   }
 }
@@ -67,22 +69,28 @@ void readNameList(const nlohmann::json& j, const std::filesystem::path& file, co
 std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
   auto c = std::make_shared<Content>();
   c->dir_ = dir;
-  if (!std::filesystem::is_directory(dir)) throw ContentError(dir.string() + ": no such content directory");
+  if (!std::filesystem::is_directory(dir))
+    throw ContentError(dir.string() + ": no such content directory");
 
   for (auto& file : jsonFiles(dir / "templates")) {
     auto j = readJson(file);
     if (!j.is_object()) fail(file, "/", "expected an object with \"template\" and \"root\"");
-    if (!j.contains("template") || !j["template"].is_string()) fail(file, "/template", "expected the template's name");
-    if (!j.contains("root") || !j["root"].is_object()) fail(file, "/root", "expected the template's root object");
+    if (!j.contains("template") || !j["template"].is_string())
+      fail(file, "/template", "expected the template's name");
+    if (!j.contains("root") || !j["root"].is_object())
+      fail(file, "/root", "expected the template's root object");
     std::string name = j["template"].get<std::string>();
-    if (c->templates_.count(name)) fail(file, "/template", "template '" + name + "' is defined twice");
+    if (c->templates_.count(name))
+      fail(file, "/template", "template '" + name + "' is defined twice");
     c->addTemplate(name, j["root"], file.string());
   }
   for (auto& file : jsonFiles(dir / "scenes")) {
     auto j = readJson(file);
     if (!j.is_object()) fail(file, "/", "expected an object with \"scene\" and \"objects\"");
-    if (!j.contains("scene") || !j["scene"].is_string()) fail(file, "/scene", "expected the scene's name");
-    if (!j.contains("objects") || !j["objects"].is_array()) fail(file, "/objects", "expected an array of objects");
+    if (!j.contains("scene") || !j["scene"].is_string())
+      fail(file, "/scene", "expected the scene's name");
+    if (!j.contains("objects") || !j["objects"].is_array())
+      fail(file, "/objects", "expected an array of objects");
     std::string name = j["scene"].get<std::string>();
     if (c->scenes_.count(name)) fail(file, "/scene", "scene '" + name + "' is defined twice");
     c->addScene(name, j["objects"], file.string());
@@ -101,7 +109,8 @@ std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
     c->settings_ = j;
   }
   auto build = dir / "build.json";
-  if (!std::filesystem::exists(build)) throw ContentError(build.string() + ": missing (the build list)");
+  if (!std::filesystem::exists(build))
+    throw ContentError(build.string() + ": missing (the build list)");
   auto j = readJson(build);
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     fail(build, "/scenes", "expected an array of scene names");
@@ -109,7 +118,8 @@ std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
     auto& s = j["scenes"][i];
     std::string at = "/scenes/" + std::to_string(i);
     if (!s.is_string()) fail(build, at, "expected a scene name");
-    if (!c->scenes_.count(s.get<std::string>())) fail(build, at, "no scene named '" + s.get<std::string>() + "'");
+    if (!c->scenes_.count(s.get<std::string>()))
+      fail(build, at, "no scene named '" + s.get<std::string>() + "'");
     c->buildList_.push_back(s.get<std::string>());
   }
   return c;

@@ -86,7 +86,8 @@ void applyCommon(GameObject& o, const nlohmann::json& j, BuildContext& ctx) {
   }
   if (auto it = j.find("layer"); it != j.end()) {
     PathScope s(ctx, "layer");
-    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) ctx.fail("expected a layer 0..31");
+    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31)
+      ctx.fail("expected a layer 0..31");
     o.setLayer(it->get<int>());
   }
   if (auto it = j.find("active"); it != j.end()) {
@@ -115,7 +116,8 @@ void loadFields(Component& c, const TypeInfo& type, const nlohmann::json& j, Bui
     PathScope s(ctx, it.key());
     const FieldInfo* f = type.field(it.key());
     if (!f) ctx.fail(type.name + " has no field '" + it.key() + "'");
-    if (f->isStatic) ctx.fail(type.name + "." + it.key() + " is class-wide and cannot be set per object");
+    if (f->isStatic)
+      ctx.fail(type.name + "." + it.key() + " is class-wide and cannot be set per object");
     f->load(static_cast<void*>(&c), it.value(), ctx);
   }
 }
@@ -181,8 +183,9 @@ void applySet(GameObject& root, const nlohmann::json& set, BuildContext& outer) 
   }
 }
 
-GameObject* buildInstance(const nlohmann::json& j, GameObject* parent, BuildContext& ctx, int depth) {
-  static const std::set<std::string> known{"template", "name",  "tag",      "layer", "active",
+GameObject* buildInstance(const nlohmann::json& j, GameObject* parent, BuildContext& ctx,
+                          int depth) {
+  static const std::set<std::string> known{"template", "name",     "tag",   "layer", "active",
                                            "position", "rotation", "scale", "set",   "children"};
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!known.count(it.key())) {
@@ -193,7 +196,8 @@ GameObject* buildInstance(const nlohmann::json& j, GameObject* parent, BuildCont
   if (!j["template"].is_string()) ctx.fail("expected a template name");
   const Template* t = ctx.findTemplate(j["template"].get<std::string>());
   if (!t) ctx.fail("unknown template '" + j["template"].get<std::string>() + "'");
-  if (depth >= kMaxTemplateDepth) ctx.fail("templates nest too deeply (a template contains itself?)");
+  if (depth >= kMaxTemplateDepth)
+    ctx.fail("templates nest too deeply (a template contains itself?)");
   BuildContext inner(ctx.world(), ctx.deferred(), t->file, Scope{});
   PathScope rs(inner, "root");
   GameObject* root = buildObject(t->root, parent, inner, depth + 1);

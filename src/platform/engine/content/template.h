@@ -2,9 +2,8 @@
 // An object template (a prefab): an object tree described in a data file, instantiated
 // with all its children and components by World::instantiate.
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace ft {
 

@@ -13,7 +13,9 @@ void Component::setEnabled(bool e) {
   world().componentEnabledChanged(*this);
 }
 
-RoutineId Component::startRoutine(Routine routine) { return world().startRoutine(*this, {}, std::move(routine)); }
+RoutineId Component::startRoutine(Routine routine) {
+  return world().startRoutine(*this, {}, std::move(routine));
+}
 
 RoutineId Component::startRoutine(std::string name, Routine routine) {
   return world().startRoutine(*this, std::move(name), std::move(routine));

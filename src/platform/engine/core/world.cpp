@@ -58,7 +58,8 @@ World::~World() {
     if (r->handle) r->handle.destroy();
   routines_.clear();
   invocations_.clear();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(typeid(**it));
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+    services_.erase(typeid(**it));
   services_.clear();
   if (prefs_) prefs_->commit();
 }
@@ -76,9 +77,10 @@ void World::step(float realDt) {
   // Smoothed game time: a frame in which the game clock stands still has none, so what
   // advances by it (count-ups) holds while paused instead of creeping on a decaying average;
   // the smoothing starts afresh after such a frame.
-  time_.smoothDeltaTime = time_.frameCount == 1 || time_.deltaTime == 0.0f || time_.smoothDeltaTime == 0.0f
-                              ? time_.deltaTime
-                              : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
+  time_.smoothDeltaTime =
+      time_.frameCount == 1 || time_.deltaTime == 0.0f || time_.smoothDeltaTime == 0.0f
+          ? time_.deltaTime
+          : time_.smoothDeltaTime * 0.8f + time_.deltaTime * 0.2f;
   time_.time += time_.deltaTime;
 
   // 1. Carry out scene loads that are due.
@@ -102,7 +104,8 @@ void World::step(float realDt) {
   // 5. Late frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_) c->lateUpdate();
+    if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_)
+      c->lateUpdate();
   }
 
   // 6. Destroy what is due, then keep the frame's preference writes.
@@ -129,13 +132,15 @@ void World::runFixed() {
   fixedAccumulator_ += time_.deltaTime;
   const float frameDelta = time_.deltaTime;
   int steps = 0;
-  while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+  while (fixedAccumulator_ + kTimeEpsilon >= time_.fixedDeltaTime &&
+         steps < kMaxFixedStepsPerFrame) {
     fixedAccumulator_ -= time_.fixedDeltaTime;
     ++steps;
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
       Component* c = components_[i];
-      if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_) c->fixedUpdate();
+      if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_)
+        c->fixedUpdate();
     }
     for (auto* s : serviceOrder_) s->fixedStep(time_.fixedDeltaTime);
   }
@@ -198,12 +203,14 @@ GameObject* World::instantiate(const Template& t, GameObject* parent) {
   return instantiateAt(t, nullptr, parent);
 }
 
-GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat rotation, GameObject* parent) {
+GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
+                               GameObject* parent) {
   std::pair<glm::vec3, glm::quat> pose{position, rotation};
   return instantiateAt(t, &pose, parent);
 }
 
-GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose, GameObject* parent) {
+GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
+                                 GameObject* parent) {
   GameObject* root = SceneBuilder(*this).buildTemplate(t, parent);
   if (!parent) attachRoot(*root, nullptr);
   if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
@@ -387,16 +394,20 @@ void World::carryOutDestruction() {
 void World::freeDestroyed() {
   // Components first (they are owned by objects), then objects.
   auto going = [](Component* c) { return c->destroying_; };
-  components_.erase(std::remove_if(components_.begin(), components_.end(), going), components_.end());
-  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), going), startQueue_.end());
+  components_.erase(std::remove_if(components_.begin(), components_.end(), going),
+                    components_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), going),
+                    startQueue_.end());
   for (auto& o : objects_)
     if (!o->destroying_)
-      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
-                                          [](const std::unique_ptr<Component>& c) { return c->destroying_; }),
-                           o->components_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) { return o->destroying_; }),
-                 objects_.end());
+      o->components_.erase(
+          std::remove_if(o->components_.begin(), o->components_.end(),
+                         [](const std::unique_ptr<Component>& c) { return c->destroying_; }),
+          o->components_.end());
+  objects_.erase(
+      std::remove_if(objects_.begin(), objects_.end(),
+                     [](const std::unique_ptr<GameObject>& o) { return o->destroying_; }),
+      objects_.end());
 }
 
 // ---- lookups ----
@@ -407,7 +418,8 @@ GameObject* World::find(std::string_view name) const {
     std::string_view first = name.substr(0, slash);
     for (auto& o : objects_)
       if (!o->parent_ && !o->destroying_ && o->name_ == first)
-        if (GameObject* f = o->findChild(name.substr(slash + 1)); f && f->activeInHierarchy_) return f;
+        if (GameObject* f = o->findChild(name.substr(slash + 1)); f && f->activeInHierarchy_)
+          return f;
     return nullptr;
   }
   for (auto& o : objects_)
@@ -429,7 +441,8 @@ std::vector<GameObject*> World::allObjects() const {
   return out;
 }
 
-std::vector<Component*> World::findComponentsOfType(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> World::findComponentsOfType(const TypeInfo& type,
+                                                    bool includeInactive) const {
   std::vector<Component*> out;
   for (auto& o : objects_) {
     if (o->destroying_ || (!includeInactive && !o->activeInHierarchy_)) continue;
@@ -574,13 +587,16 @@ void World::runRoutines() {
   for (size_t i = 0, n = routines_.size(); i < n; ++i) {
     RoutineEntry& r = *routines_[i];
     if (r.dead || r.running) continue;
-    bool due = (r.state.wait == RoutineState::Wait::NextFrame && time_.frameCount >= r.state.readyFrame) ||
-               (r.state.wait == RoutineState::Wait::Seconds && time_.time + kTimeEpsilon >= r.state.resumeAt);
+    bool due =
+        (r.state.wait == RoutineState::Wait::NextFrame && time_.frameCount >= r.state.readyFrame) ||
+        (r.state.wait == RoutineState::Wait::Seconds &&
+         time_.time + kTimeEpsilon >= r.state.resumeAt);
     if (due) resume(r);
   }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; }),
-                  routines_.end());
+  routines_.erase(
+      std::remove_if(routines_.begin(), routines_.end(),
+                     [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; }),
+      routines_.end());
 }
 
 void World::stopEntry(RoutineEntry& r) {
@@ -622,7 +638,8 @@ void World::invoke(Component& target, const OpInfo& op, float delay) {
 }
 
 void World::invoke(Component& target, std::function<void()> call, float delay) {
-  invocations_.push_back({&target, &target, nullptr, std::move(call), time_.time + delay, nextInvocationSeq_++});
+  invocations_.push_back(
+      {&target, &target, nullptr, std::move(call), time_.time + delay, nextInvocationSeq_++});
 }
 
 void World::cancelInvoke(Component& target, std::string_view opName) {
@@ -641,7 +658,8 @@ void World::runInvokes() {
   for (auto& i : invocations_)
     if (isDue(i)) due.push_back(i);
   if (due.empty()) return;
-  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), isDue), invocations_.end());
+  invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(), isDue),
+                     invocations_.end());
   std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });

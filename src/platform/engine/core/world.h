@@ -13,15 +13,14 @@
 
 #include <deque>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/game_object.h"
@@ -87,7 +86,8 @@ class World {
 
   // Objects. New objects go into the active scene (or under `parent`).
   GameObject& createObject(std::string name, GameObject* parent = nullptr);
-  GameObject* instantiate(const Template& t, glm::vec3 position, glm::quat rotation, GameObject* parent = nullptr);
+  GameObject* instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
+                          GameObject* parent = nullptr);
   GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
   // Marks for destruction at the end of this frame, or after `delay` seconds of game time.
   void destroy(GameObject& object, float delay = 0.0f);
@@ -170,7 +170,8 @@ class World {
   void runInvokes();
   void carryOutDestruction();
   void freeDestroyed();
-  GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose, GameObject* parent);
+  GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
+                            GameObject* parent);
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
   void resume(RoutineEntry& r);

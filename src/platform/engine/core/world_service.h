@@ -16,10 +16,10 @@ class WorldService {
 
   World& world() const { return world_; }
 
-  virtual void beginFrame() {}                  // before the start steps
-  virtual void fixedStep(float /*dt*/) {}       // after the components' fixed steps
-  virtual void endFrame() {}                    // after destruction, before the commit
-  virtual void sceneLoaded(Scene& /*scene*/) {} // after the scene's objects were built
+  virtual void beginFrame() {}                   // before the start steps
+  virtual void fixedStep(float /*dt*/) {}        // after the components' fixed steps
+  virtual void endFrame() {}                     // after destruction, before the commit
+  virtual void sceneLoaded(Scene& /*scene*/) {}  // after the scene's objects were built
 
  private:
   World& world_;

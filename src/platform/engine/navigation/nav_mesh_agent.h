@@ -2,9 +2,8 @@
 // A path-following agent: given a destination it walks its object along a path on the
 // scene's navigation mesh each frame, in game time.
 
-#include <memory>
-
 #include <glm/glm.hpp>
+#include <memory>
 
 #include "platform/engine/core/component.h"
 

@@ -49,10 +49,14 @@ void CapsuleCollider::describe(ShapeDesc& s) const {
 }
 
 namespace {
-const auto colliderReflection = reflect<Collider>("Collider").field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
-const auto boxReflection = reflect<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
-const auto sphereReflection =
-    reflect<SphereCollider>("SphereCollider").base<Collider>().field("radius", &SphereCollider::radius);
+const auto colliderReflection = reflect<Collider>("Collider")
+                                    .field("isTrigger", &Collider::isTrigger)
+                                    .field("center", &Collider::center);
+const auto boxReflection =
+    reflect<BoxCollider>("BoxCollider").base<Collider>().field("size", &BoxCollider::size);
+const auto sphereReflection = reflect<SphereCollider>("SphereCollider")
+                                  .base<Collider>()
+                                  .field("radius", &SphereCollider::radius);
 const auto capsuleReflection = reflect<CapsuleCollider>("CapsuleCollider")
                                    .base<Collider>()
                                    .field("radius", &CapsuleCollider::radius)

@@ -15,7 +15,8 @@ uint64_t packHandle(const EngineObject& o) {
 }
 
 Collider* unpackHandle(uint64_t user) {
-  EngineObject* o = HandleTable::resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
+  EngineObject* o =
+      HandleTable::resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
   return static_cast<Collider*>(static_cast<Component*>(o));
 }
 
@@ -54,8 +55,9 @@ uint32_t Physics::addBody(Collider& c) {
 void Physics::removeBody(uint32_t body) {
   world_->remove(body);
   colliders_.erase(body);
-  dynamic_.erase(std::remove_if(dynamic_.begin(), dynamic_.end(), [body](auto& d) { return d.first == body; }),
-                 dynamic_.end());
+  dynamic_.erase(
+      std::remove_if(dynamic_.begin(), dynamic_.end(), [body](auto& d) { return d.first == body; }),
+      dynamic_.end());
 }
 
 Collider* Physics::colliderOf(uint32_t body) const {
@@ -66,7 +68,8 @@ Collider* Physics::colliderOf(uint32_t body) const {
 void Physics::markMoved(GameObject& o) {
   if (writingBack_) return;
   for (auto& c : o.components())
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->bodyId()) moved_.emplace_back(col);
+    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->bodyId())
+      moved_.emplace_back(col);
 }
 
 void Physics::syncMovedBodies() const {
@@ -127,7 +130,8 @@ void Physics::sendTriggerEnter(GameObject& receiver, Collider& other) {
   for (auto& comp : receiver.components()) receivers.emplace_back(comp.get());
   Handle<Collider> o = &other;
   for (auto& h : receivers)
-    if (Component* r = h.get(); r && o && r->enabled() && r->gameObject().activeInHierarchy()) r->onTriggerEnter(*o);
+    if (Component* r = h.get(); r && o && r->enabled() && r->gameObject().activeInHierarchy())
+      r->onTriggerEnter(*o);
 }
 
 std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -140,7 +144,8 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
   return RaycastHit{c, hit->point, hit->normal, hit->distance};
 }
 
-std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius, uint32_t layerMask) const {
+std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius,
+                                              uint32_t layerMask) const {
   syncMovedBodies();
   std::vector<Collider*> out;
   for (BodyId id : world_->overlapSphere(center, radius, layerMask, true))

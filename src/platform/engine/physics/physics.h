@@ -3,12 +3,11 @@
 // keeps bodies and objects in step, delivers trigger and collision enters to the
 // components on the objects involved, and answers raycasts and overlap queries.
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/world_service.h"

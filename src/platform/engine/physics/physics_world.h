@@ -130,8 +130,8 @@ class PhysicsWorld {
 
   // Nearest hit along the ray. A body the ray starts inside is not hit.
   std::optional<BodyHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                    uint32_t layerMask = kDefaultRaycastLayers,
-                                    bool hitTriggers = false) const;
+                                 uint32_t layerMask = kDefaultRaycastLayers,
+                                 bool hitTriggers = false) const;
   // Every body touching the sphere, ascending ids.
   std::vector<BodyId> overlapSphere(glm::vec3 center, float radius,
                                     uint32_t layerMask = kDefaultRaycastLayers,

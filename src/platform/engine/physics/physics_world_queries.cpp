@@ -130,8 +130,8 @@ struct SphereCollector final : btBroadphaseAabbCallback {
 }  // namespace
 
 std::optional<BodyHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 direction,
-                                                float maxDistance, uint32_t layerMask,
-                                                bool hitTriggers) const {
+                                             float maxDistance, uint32_t layerMask,
+                                             bool hitTriggers) const {
   const float length = glm::length(direction);
   if (!(length > 1.0e-8f) || !std::isfinite(length) || !(maxDistance >= 0.0f)) {
     return std::nullopt;

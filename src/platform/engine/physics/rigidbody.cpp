@@ -17,7 +17,9 @@ void Rigidbody::onEnable() {
 void Rigidbody::setKinematic(bool k) {
   kinematic_ = k;
   Collider* c = collider();
-  if (c && c->bodyId()) world().service<Physics>().bodies().setKind(c->bodyId(), k ? BodyKind::Kinematic : BodyKind::Dynamic);
+  if (c && c->bodyId())
+    world().service<Physics>().bodies().setKind(c->bodyId(),
+                                                k ? BodyKind::Kinematic : BodyKind::Dynamic);
 }
 
 void Rigidbody::addImpulse(glm::vec3 impulse) {
@@ -27,12 +29,14 @@ void Rigidbody::addImpulse(glm::vec3 impulse) {
 
 void Rigidbody::addRelativeTorqueImpulse(glm::vec3 impulse) {
   Collider* c = collider();
-  if (c && c->bodyId()) world().service<Physics>().bodies().applyTorqueImpulse(c->bodyId(), impulse);
+  if (c && c->bodyId())
+    world().service<Physics>().bodies().applyTorqueImpulse(c->bodyId(), impulse);
 }
 
 glm::vec3 Rigidbody::velocity() const {
   Collider* c = collider();
-  return c && c->bodyId() ? world().service<Physics>().bodies().velocity(c->bodyId()) : glm::vec3(0.0f);
+  return c && c->bodyId() ? world().service<Physics>().bodies().velocity(c->bodyId())
+                          : glm::vec3(0.0f);
 }
 
 void Rigidbody::setVelocity(glm::vec3 v) {

@@ -23,7 +23,9 @@ std::map<std::type_index, std::vector<std::string>>& enumTable() {
   return t;
 }
 
-[[noreturn]] void badArgument(LoadContext& ctx) { ctx.fail("event arguments are numbers, booleans or strings"); }
+[[noreturn]] void badArgument(LoadContext& ctx) {
+  ctx.fail("event arguments are numbers, booleans or strings");
+}
 
 Dyn jsonToDyn(const nlohmann::json& j, LoadContext& ctx) {
   if (j.is_boolean()) return Dyn::ofBool(j.get<bool>());

@@ -3,13 +3,12 @@
 // Plain structs (wave records and the like) fall back to their registered StructInfo.
 
 #include <cmath>
+#include <glm/glm.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <typeindex>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/handle.h"
@@ -73,8 +72,7 @@ struct FieldTraits<bool> {
 };
 
 template <class T>
-  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
   static std::string typeName() { return "int"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("expected an integer");
@@ -96,7 +94,7 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
   static std::string typeName() { return "float"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
@@ -112,7 +110,7 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-  requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldTraits<T> {
   static std::string typeName() { return "enum"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
@@ -156,7 +154,8 @@ struct VecTraits {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "vec" + std::to_string(N); }
   static void load(V& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+    if (!j.is_array() || j.size() != N)
+      ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
       if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
       v[i] = j[i].get<float>();
@@ -182,7 +181,8 @@ struct FieldTraits<Sprite> {
   static void load(Sprite& v, const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_null()) return v = {}, void();
     if (!j.is_string()) ctx.fail("expected a sprite name");
-    if (!ctx.hasSprite(j.get<std::string>())) ctx.fail("unknown sprite '" + j.get<std::string>() + "'");
+    if (!ctx.hasSprite(j.get<std::string>()))
+      ctx.fail("unknown sprite '" + j.get<std::string>() + "'");
     v.name = j.get<std::string>();
   }
   static Dyn get(Sprite& v) { return Dyn::ofString(v.name); }
@@ -221,7 +221,9 @@ struct FieldTraits<TemplateRef> {
     if (!v.tmpl) ctx.fail("unknown template '" + j.get<std::string>() + "'");
   }
   static Dyn get(TemplateRef& v) { return Dyn::ofString(v ? v.name() : std::string()); }
-  static std::string set(TemplateRef&, const Dyn&) { return "templates cannot be set from a scenario"; }
+  static std::string set(TemplateRef&, const Dyn&) {
+    return "templates cannot be set from a scenario";
+  }
 };
 
 template <>
@@ -291,9 +293,10 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static std::string typeName() { return "list of " + FieldTraits<T>::typeName(); }
   static const ListOps& ops() {
-    static const ListOps o{
-        [](void* p) { return static_cast<std::vector<T>*>(p)->size(); },
-        [](void* p, size_t i) { return FieldTraits<T>::get((*static_cast<std::vector<T>*>(p))[i]); }};
+    static const ListOps o{[](void* p) { return static_cast<std::vector<T>*>(p)->size(); },
+                           [](void* p, size_t i) {
+                             return FieldTraits<T>::get((*static_cast<std::vector<T>*>(p))[i]);
+                           }};
     return o;
   }
   static void load(std::vector<T>& v, const nlohmann::json& j, LoadContext& ctx) {

@@ -29,14 +29,16 @@ template <class A>
 struct ArgTraits;
 
 template <class A>
-  requires(std::is_integral_v<A> && !std::is_same_v<A, bool>)
-struct ArgTraits<A> {
+requires(std::is_integral_v<A> && !std::is_same_v<A, bool>) struct ArgTraits<A> {
   static std::string name() { return "int"; }
-  static bool ok(const Dyn& d) { return d.kind == Dyn::Kind::Int || (d.kind == Dyn::Kind::Float && d.f == static_cast<double>(static_cast<int64_t>(d.f))); }
+  static bool ok(const Dyn& d) {
+    return d.kind == Dyn::Kind::Int ||
+           (d.kind == Dyn::Kind::Float && d.f == static_cast<double>(static_cast<int64_t>(d.f)));
+  }
   static A get(const Dyn& d) { return static_cast<A>(d.number()); }
 };
 template <class A>
-  requires std::is_floating_point_v<A>
+requires std::is_floating_point_v<A>
 struct ArgTraits<A> {
   static std::string name() { return "float"; }
   static bool ok(const Dyn& d) { return d.kind == Dyn::Kind::Int || d.kind == Dyn::Kind::Float; }
@@ -61,7 +63,7 @@ struct ArgTraits<GameObject*> {
   static GameObject* get(const Dyn& d) { return d.object; }
 };
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct ArgTraits<T*> {
   static std::string name() { return "component"; }
   static T* conv(const Dyn& d) {
@@ -90,13 +92,20 @@ using Plain = std::remove_cvref_t<A>;
 
 template <class R>
 std::string returnName() {
-  if constexpr (std::is_void_v<R>) return "void";
-  else if constexpr (std::is_same_v<R, Routine>) return "routine";
-  else if constexpr (std::is_same_v<R, bool>) return "bool";
-  else if constexpr (std::is_integral_v<R>) return "int";
-  else if constexpr (std::is_floating_point_v<R>) return "float";
-  else if constexpr (std::is_same_v<R, std::string>) return "string";
-  else return "value";
+  if constexpr (std::is_void_v<R>)
+    return "void";
+  else if constexpr (std::is_same_v<R, Routine>)
+    return "routine";
+  else if constexpr (std::is_same_v<R, bool>)
+    return "bool";
+  else if constexpr (std::is_integral_v<R>)
+    return "int";
+  else if constexpr (std::is_floating_point_v<R>)
+    return "float";
+  else if constexpr (std::is_same_v<R, std::string>)
+    return "string";
+  else
+    return "value";
 }
 
 template <class R>
@@ -165,7 +174,8 @@ FieldInfo makeField(std::string name, std::function<F*(void*)> locate, bool isSt
 template <class C>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(std::string name) : info_(&TypeRegistry::global().add(std::move(name), typeid(C))) {
+  explicit TypeBuilder(std::string name)
+      : info_(&TypeRegistry::global().add(std::move(name), typeid(C))) {
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
       info_->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
   }
@@ -178,24 +188,24 @@ class TypeBuilder {
   }
 
   template <class F, class K>
-    requires std::is_base_of_v<K, C>
-  TypeBuilder& field(std::string name, F K::*member) {
+  requires std::is_base_of_v<K, C> TypeBuilder& field(std::string name, F K::*member) {
     info_->fields.push_back(detail::makeField<F>(
         std::move(name),
-        [member](void* o) { return &(static_cast<C*>(static_cast<Component*>(o))->*member); }, false));
+        [member](void* o) { return &(static_cast<C*>(static_cast<Component*>(o))->*member); },
+        false));
     return *this;
   }
 
   // A class-wide value (one per class, shared by all instances).
   template <class F>
   TypeBuilder& staticField(std::string name, F* variable) {
-    info_->fields.push_back(detail::makeField<F>(std::move(name), [variable](void*) { return variable; }, true));
+    info_->fields.push_back(detail::makeField<F>(
+        std::move(name), [variable](void*) { return variable; }, true));
     return *this;
   }
 
   template <class K, class R, class... A>
-    requires std::is_base_of_v<K, C>
-  TypeBuilder& op(std::string name, R (K::*fn)(A...)) {
+  requires std::is_base_of_v<K, C> TypeBuilder& op(std::string name, R (K::*fn)(A...)) {
     OpInfo op;
     op.name = std::move(name);
     (op.argTypes.push_back(detail::ArgTraits<detail::Plain<A>>::name()), ...);
@@ -234,7 +244,8 @@ TypeBuilder<C> reflect(std::string name) {
 template <class S>
 class StructBuilder {
  public:
-  explicit StructBuilder(std::string name) : info_(&TypeRegistry::global().addStruct(std::move(name), typeid(S))) {}
+  explicit StructBuilder(std::string name)
+      : info_(&TypeRegistry::global().addStruct(std::move(name), typeid(S))) {}
   template <class F>
   StructBuilder& field(std::string name, F S::*member) {
     info_->fields.push_back(detail::makeField<F>(

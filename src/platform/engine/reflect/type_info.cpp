@@ -9,18 +9,26 @@ namespace ft {
 
 std::string Dyn::describe() const {
   switch (kind) {
-    case Kind::None: return "nothing";
-    case Kind::Bool: return b ? "true" : "false";
-    case Kind::Int: return std::to_string(i);
-    case Kind::Float: return fmt::format("{:g}", f);
-    case Kind::String: return "\"" + s + "\"";
-    case Kind::Object: return object ? "object '" + object->name() + "'" : "no object";
+    case Kind::None:
+      return "nothing";
+    case Kind::Bool:
+      return b ? "true" : "false";
+    case Kind::Int:
+      return std::to_string(i);
+    case Kind::Float:
+      return fmt::format("{:g}", f);
+    case Kind::String:
+      return "\"" + s + "\"";
+    case Kind::Object:
+      return object ? "object '" + object->name() + "'" : "no object";
     case Kind::Component:
-      return component ? (component->typeInfo() ? component->typeInfo()->name : "component") + " on '" +
-                             component->gameObject().name() + "'"
+      return component ? (component->typeInfo() ? component->typeInfo()->name : "component") +
+                             " on '" + component->gameObject().name() + "'"
                        : "no component";
-    case Kind::List: return "a list of " + std::to_string(list->size(ptr));
-    case Kind::Struct: return "a " + structInfo->name;
+    case Kind::List:
+      return "a list of " + std::to_string(list->size(ptr));
+    case Kind::Struct:
+      return "a " + structInfo->name;
   }
   return "?";
 }

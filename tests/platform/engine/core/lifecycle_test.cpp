@@ -61,8 +61,8 @@ TEST_F(Lifecycle, ComponentActivatedInStartStartsBeforeAnyUpdateOfThatFrame) {
   pa->activateInStart = &b;
   journal.clear();
   world.step(1 / 60.f);
-  std::vector<std::string> expected{"a.start", "b.awake", "b.enable", "b.start", "a.update", "b.update",
-                                    "a.late", "b.late"};
+  std::vector<std::string> expected{"a.start",  "b.awake",  "b.enable", "b.start",
+                                    "a.update", "b.update", "a.late",   "b.late"};
   EXPECT_EQ(journal, expected);
 }
 

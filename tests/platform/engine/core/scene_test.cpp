@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/content/content.h"
@@ -91,7 +90,8 @@ TEST(Scenes, TemplateInstancesTakeOverridesAndKeepTheirOwnReferences) {
   EXPECT_EQ(crate->gameObject().tag(), "Crate");
   EXPECT_EQ(crate->transform().position(), glm::vec3(1, 2, 3));
 
-  ft::GameObject* spawned = w.instantiate(*on<Holder>(w, "Manager")->spawn.tmpl, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+  ft::GameObject* spawned =
+      w.instantiate(*on<Holder>(w, "Manager")->spawn.tmpl, {5, 0, 0}, glm::quat(1, 0, 0, 0));
   EXPECT_EQ(spawned->childCount(), 2u);
   EXPECT_EQ(spawned->getComponent<Holder>()->target->name(), "Lid");
   EXPECT_TRUE(spawned->activeInHierarchy());
@@ -173,13 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{R"([{"name": "A", "components": [{"type": "SceneHolder", "peer": "A/[0]"}]}, )"
                 R"({"name": "B"}])",
                 "scenes/S.json: /objects/0/components/0/peer: no object at path 'A/[0]'"},
-        BadCase{R"([{"name": "A", "components": [{"type": "SceneHolder", "peer": "B"}]}, {"name": "B"}])",
-                "scenes/S.json: /objects/0/components/0/peer: object 'B' has no SceneHolder"},
-        BadCase{R"([{"template": "Crat"}])", "scenes/S.json: /objects/0/template: unknown template 'Crat'"},
+        BadCase{
+            R"([{"name": "A", "components": [{"type": "SceneHolder", "peer": "B"}]}, {"name": "B"}])",
+            "scenes/S.json: /objects/0/components/0/peer: object 'B' has no SceneHolder"},
+        BadCase{R"([{"template": "Crat"}])",
+                "scenes/S.json: /objects/0/template: unknown template 'Crat'"},
         BadCase{R"([{"nmae": "A"}])", "scenes/S.json: /objects/0/nmae: unknown key of an object"},
-        BadCase{R"([{"name": "A", "components": [{"type": "SceneHolder", "onPoke": [{"object": "A", )"
-                R"("component": "SceneHolder", "call": "Poke"}]}]}])",
-                "scenes/S.json: /objects/0/components/0/onPoke/0: SceneHolder.Poke expects 1 argument, got 0"}));
+        BadCase{
+            R"([{"name": "A", "components": [{"type": "SceneHolder", "onPoke": [{"object": "A", )"
+            R"("component": "SceneHolder", "call": "Poke"}]}]}])",
+            "scenes/S.json: /objects/0/components/0/onPoke/0: SceneHolder.Poke expects 1 argument, "
+            "got 0"}));
 
 TEST(Content, MalformedJsonNamesTheLine) {
   auto dir = std::filesystem::temp_directory_path() / "fireteam_content_test";
