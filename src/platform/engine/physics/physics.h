@@ -62,6 +62,8 @@ class Physics : public WorldService {
   PhysicsWorld& bodies() { return *world_; }
 
   void fixedStep(float dt) override;
+  // Bodies follow what moved this frame even when no step or query ran (a paused game).
+  void endFrame() override { syncMovedBodies(); }
   // Delivers a trigger enter of `other` to the components of `receiver` as a contact would
   // (test drivers and the scenario runner's pickups).
   void sendTriggerEnter(GameObject& receiver, Collider& other);
