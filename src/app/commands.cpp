@@ -135,9 +135,8 @@ int prefsCommand(const PrefsOptions& options) {
     }
   } catch (const PreferencesError& e) {
     std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs set-aside` keeps it under a new "
-                 "name and a fresh "
-                 "store starts at the next run.\n";
+              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
+              << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
     return 1;
   }
   return 0;
