@@ -4,7 +4,6 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/type_info.h"
-#include "platform/engine/ui/slider.h"
 
 namespace ft::scenario {
 
@@ -237,18 +236,7 @@ std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
   Walk w = walk(world, path);
   if (!w.error.empty()) return w.error;
   if (!w.last.field) return toString(path) + ": cannot be written";
-  Dyn v = value;
-  if (path.segments.back().name == "fill" && v.isNumber())
-    v = Dyn::ofFloat(std::clamp(v.number(), 0.0, 1.0));
-  // The reflected field is the slider's stored value; what the slider reports is held within
-  // its range, so a written value is held there too.
-  const TypeInfo* sliderType = TypeRegistry::global().find("Slider");
-  if (sliderType && w.last.field == sliderType->field("value") && v.isNumber()) {
-    auto* slider = static_cast<Slider*>(static_cast<Component*>(w.last.owner));
-    const double a = slider->minValue(), b = slider->maxValue();
-    v = Dyn::ofFloat(std::clamp(v.number(), std::min(a, b), std::max(a, b)));
-  }
-  if (auto err = w.last.field->set(w.last.owner, v); !err.empty())
+  if (auto err = w.last.field->set(w.last.owner, value); !err.empty())
     return toString(path) + ": " + err;
   return {};
 }

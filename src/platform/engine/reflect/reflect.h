@@ -196,6 +196,31 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field read and written at run time through the class's own accessors (which hold it
+  // in range), while data files set the stored member as written, for content checks to see.
+  template <class F, class K>
+  requires std::is_base_of_v<K, C> TypeBuilder& field(std::string name, F K::*member,
+                                                      F (K::*getter)() const,
+                                                      void (K::*setter)(F)) {
+    FieldInfo f = detail::makeField<F>(
+        std::move(name),
+        [member](void* o) { return &(static_cast<C*>(static_cast<Component*>(o))->*member); },
+        false);
+    f.get = [getter](void* o) {
+      F v = (static_cast<C*>(static_cast<Component*>(o))->*getter)();
+      return FieldTraits<F>::get(v);
+    };
+    f.set = [getter, setter](void* o, const Dyn& d) {
+      C* self = static_cast<C*>(static_cast<Component*>(o));
+      F v = (self->*getter)();
+      if (auto err = FieldTraits<F>::set(v, d); !err.empty()) return err;
+      (self->*setter)(v);
+      return std::string();
+    };
+    info_->fields.push_back(std::move(f));
+    return *this;
+  }
+
   // A class-wide value (one per class, shared by all instances).
   template <class F>
   TypeBuilder& staticField(std::string name, F* variable) {

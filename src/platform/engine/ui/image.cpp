@@ -13,7 +13,7 @@ namespace ft {
 const TypeInfo& Image::kType =
     reflect<Image>("Image")
         .field("sprite", &Image::sprite)
-        .field("fillAmount", &Image::fillAmount_)
+        .field("fillAmount", &Image::fillAmount_, &Image::fillAmount, &Image::setFillAmount)
         .field("color", &Image::color)
         .validate([](Image& i) -> std::string {
           if (i.fillAmount_ >= 0.0f && i.fillAmount_ <= 1.0f) return {};

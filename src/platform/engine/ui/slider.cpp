@@ -12,7 +12,7 @@ namespace ft {
 
 const TypeInfo& Slider::kType =
     reflect<Slider>("Slider")
-        .field("value", &Slider::value_)
+        .field("value", &Slider::value_, &Slider::value, &Slider::setValueWithoutNotify)
         .field("minValue", &Slider::minValue_)
         .field("maxValue", &Slider::maxValue_)
         .field("onValueChanged", &Slider::onValueChanged)

@@ -21,6 +21,8 @@ class Slider : public Component {
   float maxValue() const { return maxValue_; }
   // Clamps to the range (NaN is ignored), then runs onValueChanged if the value changed.
   void setValue(float v);
+  // Held in the range like setValue, but nothing is told (a reflected write).
+  void setValueWithoutNotify(float v) { value_ = clamped(v); }
   // A new end of the range clamps the value again, which may run onValueChanged.
   void setMinValue(float v);
   void setMaxValue(float v);
