@@ -95,6 +95,8 @@ int prefsCommand(const PrefsOptions& options) {
       return 0;
     }
     auto prefs = Preferences::open(file);
+    // A running game holds the lock only while it commits a frame.
+    prefs->setBusyTimeout(std::chrono::seconds(5));
     if (options.action == "list") {
       if (!need(0)) return 2;
       for (auto& e : prefs->entries()) {
@@ -134,9 +136,10 @@ int prefsCommand(const PrefsOptions& options) {
       return 2;
     }
   } catch (const PreferencesError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
+    std::cerr
+        << "fireteam: " << e.what() << "\n"
+        << "The store was left as it is. `fireteam prefs --prefs " << file.string()
+        << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
     return 1;
   }
   return 0;

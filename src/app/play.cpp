@@ -4,6 +4,7 @@
 
 #include "app/bot.h"
 #include "app/commands.h"
+#include "app/store_guard.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
@@ -27,10 +28,18 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
               << " set-aside` keeps it under a new name so that the next run starts fresh.\n";
     return 1;
   }
+  // Rows that cannot be read are left in the file but read as missing, so a write by the game
+  // replaces them: say so before playing rather than lose them silently.
+  for (const std::string& problem : prefs->loadProblems()) {
+    std::cerr << "fireteam: warning: " << problem
+              << " (it reads as missing, and the game's next write of it replaces it)\n";
+  }
   std::cout << "fireteam: playing headless with the bot; preferences in " << file.string() << "\n";
   constexpr float kDt = 1.0f / 60.0f;
   World world(WorldOptions{content, std::move(prefs), options.seed});
   world.log().setConsole(options.showLog);
+  for (const std::string& problem : world.prefs().loadProblems()) world.log().error(problem);
+  StoreGuard store(world.prefs(), std::cerr);
   Bot bot(world);
   world.loadScene(0);
   const double levelLimit = options.maxGameMinutes * 60.0;
@@ -40,6 +49,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
   for (;;) {
     bot.think();
     world.step(kDt);
+    if (store.gaveUp()) return 2;
     if (bot.inLevel() && !wasInLevel) {
       levelStart = lastReport = world.time().time;
       std::cout << fmt::format("level {} started ({})\n", bot.report().levelsPlayed + 1,
@@ -53,7 +63,10 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
                                world.prefs().getInt("HighScore"));
       if (bot.report().levelsPlayed >= options.levels) break;
       // Let the result screen count up before leaving it.
-      for (int i = 0; i < 240; ++i) world.step(kDt);
+      for (int i = 0; i < 240; ++i) {
+        world.step(kDt);
+        if (store.gaveUp()) return 2;
+      }
       bot.continueAfterResult(result == "completed");
       continue;
     }
@@ -73,6 +86,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
       break;
     }
   }
+  if (store.finish()) return 2;
   std::cout << fmt::format("played {} level(s), won {}; coins {}\n", bot.report().levelsPlayed,
                            bot.report().levelsWon, world.prefs().getInt("HighScore"));
   return exitCode;
