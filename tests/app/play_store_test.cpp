@@ -117,7 +117,7 @@ TEST_F(PlayStoreTest, AFileThatIsNotAStoreIsRefusedAndLeftAsItWas) {
     SCOPED_TRACE(bytes);
     std::ofstream(store_, std::ios::binary) << bytes;
     const Outcome o = play("--levels 1");
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 2);
     EXPECT_THAT(o.err, HasSubstr(store_.string()));
     EXPECT_THAT(o.err, HasSubstr("not a preferences store"));
     EXPECT_EQ(readAll(store_), bytes);
