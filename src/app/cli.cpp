@@ -43,9 +43,35 @@ int runCli(int argc, char** argv) {
   addContent(playCmd);
   playCmd->add_option("--prefs", play.prefsPath,
                       "Preferences store file (default: the user's data directory)");
-  playCmd->add_option("--levels", play.levels, "Levels to play before stopping")
+  playCmd->add_option("--game", play.game, "Game type: normal or tdm (Team Death Match)")
+      ->check(CLI::IsMember({"normal", "tdm"}))
       ->capture_default_str();
-  playCmd->add_option("--seed", play.seed, "Random seed")->capture_default_str();
+  playCmd->add_option("--map", play.map, "Map 1..3")
+      ->check(CLI::Range(1, 3))
+      ->capture_default_str();
+  playCmd
+      ->add_option("--level", play.level,
+                   "Level to start with, as shown (1..25; default: the highest unlocked)")
+      ->check(CLI::Range(1, 25));
+  playCmd->add_option("--skill", play.skill, "The bot's skill: novice, regular or veteran")
+      ->check(CLI::IsMember({"novice", "regular", "veteran"}))
+      ->capture_default_str();
+  playCmd->add_option("--levels", play.levels, "Levels to play before stopping")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  playCmd->add_option("--seed", play.seed, "Random seed (0 or more)")
+      ->check(CLI::Validator(
+          [](std::string& s) {
+            return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos
+                       ? std::string()
+                       : "--seed takes a whole number 0 or more, not " + s;
+          },
+          "UINT"))
+      ->capture_default_str();
+  playCmd->add_flag("--json", play.json, "Print one JSON document of the levels played");
+  playCmd->add_flag("--quiet", play.quiet, "Print only the summary");
+  playCmd->add_flag("--until-won", play.untilWon,
+                    "Stop at the first level won; exit 1 when none is won within --levels");
   playCmd
       ->add_option("--max-minutes", play.maxGameMinutes,
                    "Give up a level after this much game time")
@@ -83,7 +109,9 @@ int runCli(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+    // --help and --version are not errors; every other parse fault is a usage error.
+    const int code = cli.exit(e);
+    return code == 0 ? 0 : 2;
   }
   if (*playCmd) return playCommand(common, play);
   if (*runCmd) return runCommand(common, run);

@@ -134,9 +134,10 @@ int prefsCommand(const PrefsOptions& options) {
       return 2;
     }
   } catch (const PreferencesError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
+    std::cerr
+        << "fireteam: " << e.what() << "\n"
+        << "The store was left as it is. `fireteam prefs --prefs " << file.string()
+        << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
     return 1;
   }
   return 0;

@@ -13,9 +13,16 @@ struct CommonOptions {
 
 struct PlayOptions {
   std::string prefsPath;
+  std::string game = "normal";  // normal | tdm
+  int map = 1;                  // 1..3
+  int level = 0;                // as shown, 1..25; 0: the highest unlocked
+  std::string skill = "regular";
   int levels = 1;
   uint64_t seed = 0;
-  double maxGameMinutes = 10;
+  double maxGameMinutes = 15;
+  bool json = false;
+  bool quiet = false;
+  bool untilWon = false;
   bool showLog = false;
 };
 
