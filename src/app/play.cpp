@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -11,6 +12,8 @@
 
 #include "app/bot.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/option_checks.h"
 #include "level/game_face.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
@@ -21,6 +24,21 @@ namespace ft::app {
 namespace face = game::face;
 
 namespace {
+
+struct PlayOptions {
+  std::string prefsPath;
+  std::string game = "normal";  // normal | tdm
+  int map = 1;                  // 1..3
+  int level = 0;                // as shown, 1..25; 0: the highest unlocked
+  std::string skill = "regular";
+  int levels = 1;
+  uint64_t seed = 0;
+  double maxGameMinutes = 15;
+  bool json = false;
+  bool quiet = false;
+  bool untilWon = false;
+  bool showLog = false;
+};
 
 constexpr float kDt = 1.0f / 60.0f;
 
@@ -77,15 +95,11 @@ nlohmann::ordered_json levelJson(const Played& p, Skill skill, uint64_t seed) {
           {"unlocked", p.unlocked}};
 }
 
-}  // namespace
-
 int playCommand(const CommonOptions& common, const PlayOptions& options) {
   const auto skill = parseSkill(options.skill);
-  if (!skill) {
-    std::cerr << "fireteam play: --skill " << options.skill
-              << " is not a skill (novice, regular, veteran)\n";
-    return 2;
-  }
+  if (!skill)
+    return report(kExitUsage, "play",
+                  "--skill " + options.skill + " is not a skill (novice, regular, veteran)");
   const int gameType = options.game == "tdm" ? 1 : 0;
   std::shared_ptr<const Content> content;
   std::unique_ptr<Preferences> prefs;
@@ -95,13 +109,12 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     content = Content::loadAndValidate(common.contentDir);
     prefs = Preferences::open(file);
   } catch (const ContentError& e) {
-    std::cerr << "fireteam play: " << e.what() << "\n";
-    return 2;
+    return report(kExitUsage, "play", e.what());
   } catch (const PreferencesError& e) {
-    std::cerr << "fireteam play: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name so that the next run starts fresh.\n";
-    return 2;
+    return report(kExitUsage, "play",
+                  std::string(e.what()) +
+                      "\nThe store was left as it is. `fireteam prefs --prefs " + file.string() +
+                      " set-aside` keeps it under a new name so that the next run starts fresh.");
   }
   const bool chatty = !options.json && !options.quiet;
   const bool statusLine = chatty && isatty(STDOUT_FILENO);
@@ -127,8 +140,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
   for (;;) {
     bot.think();
     if (!bot.failure().empty()) {
-      std::cerr << "fireteam play: " << bot.failure() << "; `fireteam prefs` shows the store\n";
-      exitCode = 2;
+      exitCode = report(kExitUsage, "play", bot.failure() + "; `fireteam prefs` shows the store");
       break;
     }
     world.step(kDt);
@@ -173,13 +185,13 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
         if (statusLine) std::cout << "\r\033[K";
         std::cerr << "fireteam play: gave up the level after " << options.maxGameMinutes
                   << " minutes of game time\n";
-        exitCode = 1;
+        exitCode = kExitFailed;
         break;
       }
     }
     if (!bot.inLevel() && world.time().unscaledTime > 600.0 && played.empty()) {
       std::cerr << "fireteam play: no level started within 600 s\n";
-      exitCode = 1;
+      exitCode = kExitFailed;
       break;
     }
   }
@@ -196,8 +208,53 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
                       [](const Played& p) { return p.record.outcome == face::Outcome::Won; }),
         balance);
   }
-  if (exitCode == 0 && options.untilWon && !won) exitCode = 1;
+  if (exitCode == 0 && options.untilWon && !won) exitCode = kExitFailed;
   return exitCode;
+}
+
+}  // namespace
+
+Subcommand addPlayCommand(CLI::App& cli, const CommonOptions& defaults) {
+  auto common = std::make_shared<CommonOptions>(defaults);
+  auto play = std::make_shared<PlayOptions>();
+  auto* cmd = cli.add_subcommand(
+      "play",
+      "Play the game headless: the bot starts at the splash, chooses the game type, map and "
+      "level in the hub, buys guns in the store between levels and fights through the levels. "
+      "Exit 0 when it played its levels, 1 when --until-won was given and no level was won "
+      "(or a level ran past --max-minutes), 2 on a usage error or a level the store has not "
+      "unlocked");
+  addContentOption(*cmd, common->contentDir);
+  cmd->add_option("--prefs", play->prefsPath,
+                  "Preferences store file (default: the user's data directory)");
+  cmd->add_option("--game", play->game, "Game type: normal or tdm (Team Death Match)")
+      ->check(CLI::IsMember({"normal", "tdm"}))
+      ->capture_default_str();
+  cmd->add_option("--map", play->map, "Map 1..3")
+      ->check(wholeNumberIn(1, 3))
+      ->capture_default_str();
+  cmd->add_option("--level", play->level,
+                  "Level to start with, as shown (1..25; default: the highest unlocked)")
+      ->check(wholeNumberIn(1, 25));
+  cmd->add_option("--skill", play->skill, "The bot's skill: novice, regular or veteran")
+      ->check(CLI::IsMember({"novice", "regular", "veteran"}))
+      ->capture_default_str();
+  cmd->add_option("--levels", play->levels, "Levels to play before stopping")
+      ->check(wholeNumberIn(1, 100000))
+      ->capture_default_str();
+  cmd->add_option("--seed", play->seed, "Random seed")
+      ->check(unsignedNumber())
+      ->capture_default_str();
+  cmd->add_option("--max-minutes", play->maxGameMinutes,
+                  "Give up a level after this much game time")
+      ->check(realIn(0.01, 100000))
+      ->capture_default_str();
+  cmd->add_flag("--json", play->json, "Print one JSON document of the levels played");
+  cmd->add_flag("--quiet", play->quiet, "Print only the summary line");
+  cmd->add_flag("--until-won", play->untilWon,
+                "Stop at the first level won; exit 1 when none is won within --levels");
+  cmd->add_flag("--log", play->showLog, "Show the engine log on the console");
+  return {cmd, [common, play] { return playCommand(*common, *play); }};
 }
 
 }  // namespace ft::app
