@@ -14,6 +14,7 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/option_checks.h"
+#include "app/store_guard.h"
 #include "level/game_face.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
@@ -122,8 +123,16 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     std::cout << fmt::format("fireteam: the {} bot plays {}, map {}; preferences in {}\n",
                              skillName(*skill), typeTitle(gameType), options.map, file.string());
 
+  // Rows that cannot be read are left in the file but read as missing, so a write by the game
+  // replaces them: say so before playing rather than lose them silently.
+  for (const std::string& problem : prefs->loadProblems()) {
+    std::cerr << "fireteam: warning: " << problem
+              << " (it reads as missing, and the game's next write of it replaces it)\n";
+  }
   World world(WorldOptions{content, std::move(prefs), options.seed});
   world.log().setConsole(options.showLog);
+  for (const std::string& problem : world.prefs().loadProblems()) world.log().error(problem);
+  StoreGuard store(world.prefs(), std::cerr);
   PlayPlan plan{gameType, options.map - 1, std::nullopt};
   if (options.level > 0) plan.level = options.level - 1;
   Bot bot(world, *skill, options.seed, plan);
@@ -144,6 +153,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
       break;
     }
     world.step(kDt);
+    if (store.gaveUp()) return kExitUsage;
     if (bot.inLevel() && levelStart < 0) {
       levelStart = world.time().time;
       wallStart = std::chrono::steady_clock::now();
@@ -195,6 +205,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
       break;
     }
   }
+  if (store.finish()) return kExitUsage;
   const int64_t balance = face::coins(world.prefs());
   if (options.json) {
     nlohmann::ordered_json doc = {{"levels", nlohmann::ordered_json::array()},
