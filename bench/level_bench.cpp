@@ -1,34 +1,99 @@
-// A whole frame of a running level: the hardest level of map 1 with its soldiers fighting the
-// player, everything the game does in a frame (AI, physics, navigation, HUD, timers).
+// A whole frame of a running level (AI, physics, navigation, HUD, timers, the bot) with
+// 5 to 200 soldiers fighting, its heap allocations, how it grows with the soldiers, and the
+// spread of frame costs over a whole level from the map's load to its result screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "alloc_counter.h"
 #include "app/bot.h"
+#include "level_harness.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
-#include "platform/npcai/soldier.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 void BM_LevelFrame(benchmark::State& state) {
-  auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
-  ft::World world(ft::WorldOptions{content, nullptr, 1});
-  world.prefs().setInt("NCurrentLevelM1", 24);
-  world.loadScene("Map1");
-  ft::app::Bot bot(world);
-  // Until the first wave stands in the arena.
-  for (int i = 0; i < 60 * 5; ++i) {
-    bot.think();
-    world.step(1.0f / 60.0f);
-  }
-  size_t soldiers = 0;
-  for (auto _ : state) {
-    bot.think();
-    world.step(1.0f / 60.0f);
-    soldiers = ft::Soldier::living(world, ft::Soldier::Team::Enemy).size();
-  }
-  state.counters["soldiers"] = static_cast<double>(soldiers);
-  state.counters["objects"] = static_cast<double>(world.allObjects().size());
+  bench::LevelHarness level(static_cast<int>(state.range(0)));
+  // Steady state: the first frames after the set-up may still grow buffers.
+  for (int i = 0; i < 120; ++i) level.frame();
+  const uint64_t before = bench::allocations();
+  for (auto _ : state) level.frame();
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) / frames;
+  state.counters["soldiers"] = level.livingEnemies();
+  state.counters["objects"] = static_cast<double>(level.world().allObjects().size());
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// The frame at 60, 120 and 200 soldiers, measured in interleaved batches so that a change of
+// the machine's load during the run weighs on every size alike.
+void BM_LevelLinearity(benchmark::State& state) {
+  constexpr int kSizes[] = {60, 120, 200};
+  std::vector<std::unique_ptr<bench::LevelHarness>> levels;
+  for (int n : kSizes) levels.push_back(std::make_unique<bench::LevelHarness>(n));
+  for (auto& l : levels)
+    for (int i = 0; i < 120; ++i) l->frame();
+  double seconds[3] = {};
+  for (auto _ : state) {
+    for (size_t k = 0; k < levels.size(); ++k) {
+      const auto t0 = Clock::now();
+      for (int i = 0; i < 30; ++i) levels[k]->frame();
+      seconds[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+  }
+  const double frames = static_cast<double>(state.iterations()) * 30.0;
+  state.counters["us_at_60"] = seconds[0] / frames * 1e6;
+  state.counters["us_at_120"] = seconds[1] / frames * 1e6;
+  state.counters["us_at_200"] = seconds[2] / frames * 1e6;
+  state.counters["ratio_120_60"] = seconds[1] / seconds[0];
+  state.counters["ratio_200_60"] = seconds[2] / seconds[0];
+}
+BENCHMARK(BM_LevelLinearity)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+// One whole level as the bot plays it (soldiers mortal, the level's own waves), from the
+// frame after the map's load up to the result screen: the costliest frame against the median.
+void BM_LevelHitch(benchmark::State& state) {
+  static const auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
+  std::vector<double> costs;
+  for (auto _ : state) {
+    ft::World world(ft::WorldOptions{content, nullptr, 7});
+    world.prefs().setInt("NCurrentLevelM1", 1);
+    ft::app::Bot bot(world);
+    world.loadScene("Map1");
+    bot.think();
+    world.step(1.0f / 60.0f);  // the frame that loads the map and builds its navigation mesh
+    costs.clear();
+    std::string result;
+    for (int i = 0; i < 60 * 60 * 10 && !bot.takeLevelEnd(result); ++i) {
+      const auto t0 = Clock::now();
+      bot.think();
+      world.step(1.0f / 60.0f);
+      costs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.SetLabel(result.empty() ? "no result within 10 minutes" : result);
+  }
+  std::vector<double> sorted = costs;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  const double worst = sorted.empty() ? 0.0 : sorted.back();
+  state.counters["frames"] = static_cast<double>(costs.size());
+  state.counters["median_us"] = median * 1e6;
+  state.counters["worst_us"] = worst * 1e6;
+  state.counters["worst_frame"] =
+      static_cast<double>(std::max_element(costs.begin(), costs.end()) - costs.begin());
+  state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
+}
+BENCHMARK(BM_LevelHitch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
