@@ -32,6 +32,7 @@ Physics::Physics(World& world) : WorldService(world), world_(std::make_unique<Ph
 Physics::~Physics() { world().onTransformChanged = nullptr; }
 
 uint32_t Physics::addBody(Collider& c) {
+  ++bodiesVersion_;
   BodyDesc d;
   c.describe(d.shape);
   d.trigger = c.isTrigger;
@@ -53,6 +54,7 @@ uint32_t Physics::addBody(Collider& c) {
 }
 
 void Physics::removeBody(uint32_t body) {
+  ++bodiesVersion_;
   world_->remove(body);
   colliders_.erase(body);
   dynamic_.erase(

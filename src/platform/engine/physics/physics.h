@@ -73,6 +73,9 @@ class Physics : public WorldService {
   void removeBody(uint32_t body);
   void markMoved(GameObject& object);
   Collider* colliderOf(uint32_t body) const;
+  // Changes whenever a body is added or removed: lets callers keep what they found among
+  // the colliders until the set changes.
+  uint64_t bodiesVersion() const { return bodiesVersion_; }
 
  private:
   void syncMovedBodies() const;
@@ -84,6 +87,7 @@ class Physics : public WorldService {
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;
   bool writingBack_ = false;
+  uint64_t bodiesVersion_ = 1;
 };
 
 }  // namespace ft
