@@ -61,25 +61,36 @@ void BM_LevelLinearity(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLinearity)->Iterations(40)->Unit(benchmark::kMillisecond);
 
+std::vector<ft::Scene*> scenes(ft::World& world) { return world.loadedScenes(); }
+
 // One whole level as the bot plays it (soldiers mortal, the level's own waves), from the
-// frame after the map's load up to the result screen: the costliest frame against the median.
+// map's load up to the result screen: the costliest frame against the median. Frames that
+// carry out a scene load (the player sees the loading screen) are counted apart; the
+// navigation mesh is built in such a frame.
 void BM_LevelHitch(benchmark::State& state) {
   static const auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
   std::vector<double> costs;
+  double worstLoad = 0.0;
+  int loads = 0;
   for (auto _ : state) {
     ft::World world(ft::WorldOptions{content, nullptr, 7});
     world.prefs().setInt("NCurrentLevelM1", 1);
     ft::app::Bot bot(world);
     world.loadScene("Map1");
-    bot.think();
-    world.step(1.0f / 60.0f);  // the frame that loads the map and builds its navigation mesh
     costs.clear();
+    worstLoad = 0.0;
+    loads = 0;
     std::string result;
     for (int i = 0; i < 60 * 60 * 10 && !bot.takeLevelEnd(result); ++i) {
+      const std::vector<ft::Scene*> before = scenes(world);
       const auto t0 = Clock::now();
       bot.think();
       world.step(1.0f / 60.0f);
-      costs.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      const double cost = std::chrono::duration<double>(Clock::now() - t0).count();
+      if (scenes(world) != before)
+        worstLoad = std::max(worstLoad, cost), ++loads;
+      else
+        costs.push_back(cost);
     }
     state.SetLabel(result.empty() ? "no result within 10 minutes" : result);
   }
@@ -93,6 +104,8 @@ void BM_LevelHitch(benchmark::State& state) {
   state.counters["worst_frame"] =
       static_cast<double>(std::max_element(costs.begin(), costs.end()) - costs.begin());
   state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
+  state.counters["load_frames"] = loads;
+  state.counters["worst_load_ms"] = worstLoad * 1e3;
 }
 BENCHMARK(BM_LevelHitch)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -18,7 +18,7 @@ constexpr float kCornerSnap = 1e-4f;
 }  // namespace
 
 void NavPath::setDestination(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
-  corners_ = mesh.findPath(from, to);
+  mesh.findPath(from, to, corners_);
   lengthAfter_.assign(corners_.size(), 0.0f);
   for (std::size_t i = corners_.size(); i-- > 1;) {
     lengthAfter_[i - 1] = lengthAfter_[i] + glm::distance(corners_[i - 1], corners_[i]);

@@ -12,6 +12,12 @@ Navigation::~Navigation() = default;
 
 void Navigation::sceneLoaded(Scene&) { dirty_ = true; }
 
+void Navigation::beginFrame() {
+  if (!bakeDue_) return;
+  bakeDue_ = false;
+  if (dirty_) rebuild();
+}
+
 const NavMesh* Navigation::mesh() {
   if (dirty_) rebuild();
   return mesh_.get();

@@ -1,6 +1,8 @@
 #pragma once
 // The navigation service of a World: builds a navigation mesh from the walkable geometry
-// of each loaded scene (its static box colliders) and answers path queries for agents.
+// of each loaded scene (its static box colliders) and answers path queries for agents. The
+// mesh is built on first use after a load, or, when a scene asks for it (NavMeshSurface),
+// in the frame that loads the scene, so that no later frame pays for it.
 
 #include <memory>
 
@@ -19,11 +21,15 @@ class Navigation : public WorldService {
   // Rebuilds from the solid static box colliders of the active objects.
   void rebuild();
   void markDirty() { dirty_ = true; }
+  // Builds the mesh before the start steps of this frame when it is out of date.
+  void bakeThisFrame() { bakeDue_ = true; }
   void sceneLoaded(Scene& scene) override;
+  void beginFrame() override;
 
  private:
   std::unique_ptr<NavMesh> mesh_;
   bool dirty_ = true;
+  bool bakeDue_ = false;
 };
 
 }  // namespace ft
