@@ -12,6 +12,8 @@
 #include "level_harness.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/navigation/navigation.h"
+#include "platform/engine/physics/physics.h"
 
 namespace {
 
@@ -35,6 +37,45 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(120)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
+
+// Where the frame goes: the physics step and queries and the navigation requests are
+// measured by the engine's cost meters; the bot's decisions by the harness; the game logic
+// is the rest of the world's frame (the components' steps, the NPC AI's decisions, routines
+// and the loop itself). The meters read the clock around every call, so this case runs
+// apart from the plain frame figure.
+void BM_LevelProfile(benchmark::State& state) {
+  bench::LevelHarness level(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) level.frame();
+  ft::World& world = level.world();
+  auto& physics = world.service<ft::Physics>();
+  auto& navigation = world.service<ft::Navigation>();
+  ft::CostMeter* meters[] = {&physics.stepCost, &physics.queryCost, &navigation.queryCost,
+                             &navigation.buildCost};
+  for (ft::CostMeter* m : meters) m->reset(), m->enabled = true;
+  double frames = 0, bot = 0, step = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    level.bot().think();
+    const auto t1 = Clock::now();
+    world.step(1.0f / 60.0f);
+    const auto t2 = Clock::now();
+    bot += std::chrono::duration<double>(t1 - t0).count();
+    step += std::chrono::duration<double>(t2 - t1).count();
+    frames += 1;
+  }
+  for (ft::CostMeter* m : meters) m->enabled = false;
+  const double physicsSeconds = physics.stepCost.seconds + physics.queryCost.seconds;
+  const double navigationSeconds = navigation.queryCost.seconds + navigation.buildCost.seconds;
+  const double us = 1e6 / frames;
+  state.counters["frame_us"] = step * us;
+  state.counters["logic_us"] = (step - physicsSeconds - navigationSeconds) * us;
+  state.counters["physics_step_us"] = physics.stepCost.seconds * us;
+  state.counters["physics_queries_us"] = physics.queryCost.seconds * us;
+  state.counters["raycasts_per_frame"] = static_cast<double>(physics.queryCost.calls) / frames;
+  state.counters["navigation_us"] = navigationSeconds * us;
+  state.counters["bot_us"] = bot * us;
+}
+BENCHMARK(BM_LevelProfile)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 // The frame at 60, 120 and 200 soldiers, measured in interleaved batches so that a change of
 // the machine's load during the run weighs on every size alike.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "alloc_counter.h"
 #include "app/bot.h"
 #include "level/game_play_manger.h"
 #include "level/spawner_script.h"
@@ -45,8 +46,12 @@ LevelHarness::LevelHarness(int soldiers, unsigned seed) {
 LevelHarness::~LevelHarness() = default;
 
 void LevelHarness::frame() {
+  const uint64_t a = allocations();
   bot_->think();
+  const uint64_t b = allocations();
   world_->step(kDt);
+  botAllocations_ += b - a;
+  gameAllocations_ += allocations() - b;
 }
 
 int LevelHarness::livingEnemies() const {

@@ -4,6 +4,7 @@
 // level's spawn points until N enemies live. Soldiers and player are made immortal and the
 // level's clock is set far ahead, so the count holds for as long as a benchmark runs.
 
+#include <cstdint>
 #include <memory>
 
 namespace ft {
@@ -24,11 +25,16 @@ class LevelHarness {
   ft::World& world() { return *world_; }
   ft::app::Bot& bot() { return *bot_; }
   int livingEnemies() const;
+  // Heap allocations made so far inside the world's frames and inside the bot's decisions.
+  uint64_t gameAllocations() const { return gameAllocations_; }
+  uint64_t botAllocations() const { return botAllocations_; }
 
  private:
   void topUp(int soldiers);
   std::unique_ptr<ft::World> world_;
   std::unique_ptr<ft::app::Bot> bot_;
+  uint64_t gameAllocations_ = 0;
+  uint64_t botAllocations_ = 0;
 };
 
 }  // namespace bench

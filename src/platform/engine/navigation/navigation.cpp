@@ -24,6 +24,7 @@ const NavMesh* Navigation::mesh() {
 }
 
 void Navigation::rebuild() {
+  CostMeter::Scope cost(buildCost);
   dirty_ = false;
   NavMeshBuilder builder;
   // Walkable geometry: the solid static boxes of the active objects.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/engine/core/world_service.h"
+#include "platform/engine/profile/cost_meter.h"
 
 namespace ft {
 
@@ -25,6 +26,10 @@ class Navigation : public WorldService {
   void bakeThisFrame() { bakeDue_ = true; }
   void sceneLoaded(Scene& scene) override;
   void beginFrame() override;
+
+  // Time in path requests and in mesh builds, when switched on.
+  CostMeter queryCost;
+  CostMeter buildCost;
 
  private:
   std::unique_ptr<NavMesh> mesh_;

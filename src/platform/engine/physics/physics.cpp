@@ -98,6 +98,7 @@ void Physics::writeBackDynamicBodies() {
 }
 
 void Physics::fixedStep(float dt) {
+  CostMeter::Scope cost(stepCost);
   syncMovedBodies();
   world_->step(dt);
   writeBackDynamicBodies();
@@ -138,6 +139,7 @@ void Physics::sendTriggerEnter(GameObject& receiver, Collider& other) {
 
 std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                            uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   auto hit = world_->raycast(origin, direction, maxDistance, layerMask, false);
   if (!hit) return std::nullopt;
@@ -148,6 +150,7 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
 
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius,
                                               uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   std::vector<Collider*> out;
   for (BodyId id : world_->overlapSphere(center, radius, layerMask, true))

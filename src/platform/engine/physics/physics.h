@@ -12,6 +12,7 @@
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/physics/physics_world.h"
+#include "platform/engine/profile/cost_meter.h"
 
 namespace ft {
 
@@ -76,6 +77,10 @@ class Physics : public WorldService {
   // Changes whenever a body is added or removed: lets callers keep what they found among
   // the colliders until the set changes.
   uint64_t bodiesVersion() const { return bodiesVersion_; }
+
+  // Time in the physics step and in queries (raycasts, overlaps), when switched on.
+  mutable CostMeter stepCost;
+  mutable CostMeter queryCost;
 
  private:
   void syncMovedBodies() const;
