@@ -23,29 +23,35 @@ std::shared_ptr<const ft::Content> content() {
   return c;
 }
 
-// From the splash through the hub into the first level, until the bot has played it.
+// As `fireteam play --levels 3` runs: from the splash through the hub into the first level,
+// three levels played by the bot, each result screen counted up and left as the bot does.
 void BM_HeadlessPlay(benchmark::State& state) {
+  constexpr int kLevels = 3;
   double wall = 0, thinking = 0, game = 0;
   int levels = 0;
   for (auto _ : state) {
     ft::World world(ft::WorldOptions{content(), nullptr, 1});
     ft::app::Bot bot(world);
+    const auto start = Clock::now();
     world.loadScene(0);
     std::string result;
-    const auto start = Clock::now();
-    for (int i = 0; i < 60 * 60 * 10 && !bot.takeLevelEnd(result); ++i) {
+    for (int i = 0; i < 60 * 60 * 30 && bot.report().levelsPlayed < kLevels; ++i) {
       const auto t0 = Clock::now();
       bot.think();
       thinking += std::chrono::duration<double>(Clock::now() - t0).count();
       world.step(kDt);
+      if (bot.takeLevelEnd(result) && bot.report().levelsPlayed < kLevels) {
+        for (int k = 0; k < 240; ++k) world.step(kDt);
+        bot.continueAfterResult(result == "completed");
+      }
     }
     wall += std::chrono::duration<double>(Clock::now() - start).count();
     game += world.time().unscaledTime;
-    levels += result.empty() ? 0 : 1;
+    levels += bot.report().levelsPlayed;
   }
   state.counters["times_real_time"] = game / wall;
   state.counters["bot_share_pct"] = thinking / wall * 100.0;
-  state.counters["levels_ended"] = levels;
+  state.counters["levels_per_run"] = levels / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeadlessPlay)->Iterations(3)->Unit(benchmark::kMillisecond);
 

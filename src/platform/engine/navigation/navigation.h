@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "platform/engine/navigation/nav_mesh_builder.h"
+
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/profile/cost_meter.h"
 
@@ -33,6 +35,9 @@ class Navigation : public WorldService {
 
  private:
   std::unique_ptr<NavMesh> mesh_;
+  // What mesh_ was built from: a reload of the same geometry (a level restarted, the next
+  // level on the same map) keeps the mesh instead of baking it again.
+  NavMeshBuilder builtFrom_;
   bool dirty_ = true;
   bool bakeDue_ = false;
 };
