@@ -121,8 +121,7 @@ void BM_LevelHitch(benchmark::State& state) {
     costs.clear();
     worstLoad = 0.0;
     loads = 0;
-    std::string result;
-    for (int i = 0; i < 60 * 60 * 10 && !bot.takeLevelEnd(result); ++i) {
+    for (int i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed == 0; ++i) {
       const std::vector<ft::Scene*> before = scenes(world);
       const auto t0 = Clock::now();
       bot.think();
@@ -133,7 +132,9 @@ void BM_LevelHitch(benchmark::State& state) {
       else
         costs.push_back(cost);
     }
-    state.SetLabel(result.empty() ? "no result within 10 minutes" : result);
+    state.SetLabel(bot.stats().levelsPlayed == 0 ? "no result within 10 minutes"
+                   : bot.stats().levelsWon > 0   ? "won"
+                                                 : "lost");
   }
   std::vector<double> sorted = costs;
   std::sort(sorted.begin(), sorted.end());

@@ -157,8 +157,9 @@ void Bot::thinkResult() {
 }
 
 bool Bot::hubReadyForTap() {
+  if (world_.time().unscaledTime < nextTapAt_) return false;
   auto* hub = world_.findObjectOfType<game::LevelSelection>();
-  return hub && hub->started() && world_.time().unscaledTime >= nextTapAt_;
+  return hub && hub->started();
 }
 
 void Bot::thinkHub() {

@@ -72,6 +72,7 @@ bool tapHud(World& world, const char* path) {
 
 void Bot::Combat::beginLevel() {
   input = nullptr;
+  inputHandle = {};
   look = nullptr;
   player = nullptr;
   contacts.clear();
@@ -212,6 +213,7 @@ void Bot::Combat::manageWeapon(const face::LevelView&) {
     }
   }
   if (now < nextWeaponPress || !contacts.empty()) return;
+  nextWeaponPress = now + 0.5;
   int best = -1;
   float bestScore = 0.0f;
   const int n = face::slotCount(world);
@@ -388,7 +390,8 @@ void Bot::Combat::decideMovement(const face::LevelView& view) {
 }
 
 void Bot::Combat::think(const face::LevelView& view) {
-  input = world.findObjectOfType<FpsInput>();
+  if (!inputHandle) inputHandle = world.findObjectOfType<FpsInput>();
+  input = inputHandle.get();
   look = LookController::live.get();
   player = input ? input->getComponent<PlayerController>() : nullptr;
   if (!input || !look || !player || player->dead || view.paused) {

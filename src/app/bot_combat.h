@@ -62,6 +62,7 @@ struct Bot::Combat {
   Random& rng;
 
   FpsInput* input = nullptr;
+  Handle<FpsInput> inputHandle;  // found once a level: a scan of the world is dear
   LookController* look = nullptr;
   PlayerController* player = nullptr;
 
