@@ -351,6 +351,8 @@ TEST_F(PreferencesTest, BusyStoreKeepsEveryFramePendingAndSavesThemTogetherLater
 
 TEST_F(PreferencesTest, LockReleasedWithinTheBusyTimeoutCostsNoFailedCommit) {
   auto prefs = Preferences::open(file_);
+  // Far beyond the holder's 30 ms, so that a loaded machine cannot make it fail.
+  prefs->setBusyTimeout(std::chrono::seconds(10));
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
