@@ -34,20 +34,16 @@ void BM_HeadlessPlay(benchmark::State& state) {
     ft::app::Bot bot(world);
     const auto start = Clock::now();
     world.loadScene(0);
-    std::string result;
-    for (int i = 0; i < 60 * 60 * 30 && bot.report().levelsPlayed < kLevels; ++i) {
+    // The bot leaves each result screen itself, after letting it count up.
+    for (int i = 0; i < 60 * 60 * 30 && bot.stats().levelsPlayed < kLevels; ++i) {
       const auto t0 = Clock::now();
       bot.think();
       thinking += std::chrono::duration<double>(Clock::now() - t0).count();
       world.step(kDt);
-      if (bot.takeLevelEnd(result) && bot.report().levelsPlayed < kLevels) {
-        for (int k = 0; k < 240; ++k) world.step(kDt);
-        bot.continueAfterResult(result == "completed");
-      }
     }
     wall += std::chrono::duration<double>(Clock::now() - start).count();
     game += world.time().unscaledTime;
-    levels += bot.report().levelsPlayed;
+    levels += bot.stats().levelsPlayed;
   }
   state.counters["times_real_time"] = game / wall;
   state.counters["bot_share_pct"] = thinking / wall * 100.0;

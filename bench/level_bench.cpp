@@ -123,8 +123,7 @@ void BM_LevelHitch(benchmark::State& state) {
       world.prefs().setInt("NCurrentLevelM1", 1);
       ft::app::Bot bot(world);
       world.loadScene("Map1");
-      result.clear();
-      for (size_t i = 0; i < 60 * 60 * 10 && !bot.takeLevelEnd(result); ++i) {
+      for (size_t i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed == 0; ++i) {
         const std::vector<ft::Scene*> before = scenes(world);
         const auto t0 = Clock::now();
         bot.think();
@@ -136,6 +135,9 @@ void BM_LevelHitch(benchmark::State& state) {
         else if (i < costs.size() && std::abs(cost) < std::abs(costs[i]))
           costs[i] = cost;
       }
+      result = bot.stats().levelsPlayed == 0 ? "no result within 10 minutes"
+               : bot.stats().levelsWon > 0   ? "won"
+                                             : "lost";
     }
     state.SetLabel(result.empty() ? "no result within 10 minutes" : result);
   }
