@@ -30,7 +30,7 @@ int64_t intField(Component* c, const char* name) {
 
 void call(Component* c, const char* op) {
   if (!c) return;
-  if (const OpInfo* o = c->typeInfo()->op(op); o && o->check({}).empty()) o->call(*c, {});
+  if (const OpInfo* o = c->typeInfo()->op(op); o && o->check({})) o->call(*c, {});
 }
 
 }  // namespace

@@ -325,8 +325,8 @@ std::string pickup(World& world, PickupKind kind, int slot) {
     if (!collect) return "pickup gun: the game has no CollectGuns";
     GameObject& p = makePickup(world, "CollectGun");
     Component* c = p.addComponent(*collect);
-    if (auto err = collect->field("SwitchGunNumber")->set(c, Dyn::ofInt(slot)); !err.empty())
-      return err;
+    if (auto set = collect->field("SwitchGunNumber")->set(c, Dyn::ofInt(slot)); !set)
+      return set.error();
     return enterPlayerTrigger(world, p);
   }
   const char* tag = kind == PickupKind::Grenade ? "grenadepick"
