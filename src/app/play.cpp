@@ -1,14 +1,28 @@
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
+#include <memory>
 
 #include "app/bot.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
+#include "app/option_checks.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
 
 namespace ft::app {
+
+namespace {
+
+struct PlayOptions {
+  std::string prefsPath;
+  int levels = 1;
+  uint64_t seed = 0;
+  double maxGameMinutes = 10;
+  bool showLog = false;
+};
 
 int playCommand(const CommonOptions& common, const PlayOptions& options) {
   std::shared_ptr<const Content> content;
@@ -19,13 +33,12 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     content = Content::loadAndValidate(common.contentDir);
     prefs = Preferences::open(file);
   } catch (const ContentError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n";
-    return 1;
+    return report(kExitUsage, "play", e.what());
   } catch (const PreferencesError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name so that the next run starts fresh.\n";
-    return 1;
+    return report(kExitUsage, "play",
+                  std::string(e.what()) +
+                      "\nThe store was left as it is. `fireteam prefs --prefs " + file.string() +
+                      " set-aside` keeps it under a new name so that the next run starts fresh.");
   }
   std::cout << "fireteam: playing headless with the bot; preferences in " << file.string() << "\n";
   constexpr float kDt = 1.0f / 60.0f;
@@ -76,6 +89,31 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
   std::cout << fmt::format("played {} level(s), won {}; coins {}\n", bot.report().levelsPlayed,
                            bot.report().levelsWon, world.prefs().getInt("HighScore"));
   return exitCode;
+}
+
+}  // namespace
+
+Subcommand addPlayCommand(CLI::App& cli, const CommonOptions& defaults) {
+  auto common = std::make_shared<CommonOptions>(defaults);
+  auto play = std::make_shared<PlayOptions>();
+  auto* cmd = cli.add_subcommand("play",
+                                 "Play the game headless: the bot starts at the splash, picks the "
+                                 "highest unlocked level and fights through it");
+  addContentOption(*cmd, common->contentDir);
+  cmd->add_option("--prefs", play->prefsPath,
+                  "Preferences store file (default: the user's data directory)");
+  cmd->add_option("--levels", play->levels, "Levels to play before stopping")
+      ->check(wholeNumberIn(1, 100000))
+      ->capture_default_str();
+  cmd->add_option("--seed", play->seed, "Random seed")
+      ->check(unsignedNumber())
+      ->capture_default_str();
+  cmd->add_option("--max-minutes", play->maxGameMinutes,
+                  "Give up a level after this much game time")
+      ->check(realIn(0.01, 100000))
+      ->capture_default_str();
+  cmd->add_flag("--log", play->showLog, "Show the engine log on the console");
+  return {cmd, [common, play] { return playCommand(*common, *play); }};
 }
 
 }  // namespace ft::app

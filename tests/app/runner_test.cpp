@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/scenario/batch.h"
 #include "app/scenario/parser.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
@@ -181,15 +182,16 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
       "expect int HighScore > 0\nexpect field RunnerCounter.history[3] = 1\n");
   ASSERT_FALSE(r.passed);
   ASSERT_EQ(r.lines.size(), 4u);
-  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.count = 5, got 0");
+  EXPECT_EQ(r.lines[0],
+            "t.scn:3: expected field RunnerCounter.count = 5, got 0 (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[1],
             "t.scn:4: expected field RunnerCounter.nope = 1, got RunnerCounter.nope: RunnerCounter "
-            "has no field 'nope'");
-  EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0");
+            "has no field 'nope' (frame 1, game time 0.017 s)");
+  EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0 (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[3],
             "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: "
             "index 3 out of range "
-            "(history has 0)");
+            "(history has 0) (frame 1, game time 0.017 s)");
 }
 
 TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
@@ -200,29 +202,33 @@ TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
   EXPECT_EQ(
       r.lines[0],
       "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
-      "a scene object has no field 'nope'");
+      "a scene object has no field 'nope' (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[1],
             "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
-            "RunnerCounter has no field 'child'");
+            "RunnerCounter has no field 'child' (frame 1, game time 0.017 s)");
 }
 
 TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
   auto r = run("boot\nuntil scene Other within 0.5\nexpect int HighScore = 1\n");
   ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "t.scn:2: expected scene Other within 0.5 s, got \"Start\"");
+  EXPECT_EQ(
+      r.lines[0],
+      "t.scn:2: expected scene Other within 0.5 s, got \"Start\" (frame 30, game time 0.500 s)");
 }
 
 TEST(ScenarioRunner, UnknownClassesAndOperationsFailAtTheirLine) {
   auto r = run("boot\nframes 1\ncall Nobody.Go\n");
   ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "t.scn:3: unknown class Nobody");
+  EXPECT_EQ(r.lines[0], "t.scn:3: unknown class Nobody (frame 1, game time 0.017 s)");
   r = run("boot\nframes 1\ncall RunnerCounter.Go\n");
-  EXPECT_EQ(r.lines.at(0), "t.scn:3: RunnerCounter has no operation Go");
+  EXPECT_EQ(r.lines.at(0),
+            "t.scn:3: RunnerCounter has no operation Go (frame 1, game time 0.017 s)");
   r = run("load Elsewhere\n");
-  EXPECT_EQ(r.lines.at(0), "t.scn:1: scene \"Elsewhere\" is not in the build list");
+  EXPECT_EQ(r.lines.at(0),
+            "t.scn:1: scene \"Elsewhere\" is not in the build list (frame 0, game time 0.000 s)");
 }
 
-TEST(ScenarioRunner, ExitCodesAndReport) {
+TEST(ScenarioBatch, ExitCodesAndReport) {
   auto dir = std::filesystem::temp_directory_path() / "fireteam_runner_test";
   std::filesystem::create_directories(dir);
   auto write = [&](const char* name, const char* text) {
@@ -232,20 +238,27 @@ TEST(ScenarioRunner, ExitCodesAndReport) {
   std::string good = write("good.scn", "boot\nframes 1\nexpect scene Start\n");
   std::string bad = write("bad.scn", "boot\nframes 1\nexpect scene Other\n");
   std::string broken = write("broken.scn", "boot\nfly away\n");
-  ft::scenario::Runner runner(content());
-  std::ostringstream out;
-  EXPECT_EQ(runner.runAll({good}, out), 0);
-  EXPECT_EQ(out.str(), "PASS " + good + "\n1 passed, 0 failed\n");
-  out.str("");
-  EXPECT_EQ(runner.runAll({good, bad}, out), 1);
-  EXPECT_NE(
-      out.str().find("FAIL " + bad + "\n" + bad + ":3: expected scene Other, got \"Start\"\n"),
-      std::string::npos)
-      << out.str();
-  EXPECT_NE(out.str().find("1 passed, 1 failed"), std::string::npos);
-  out.str("");
-  EXPECT_EQ(runner.runAll({broken, good}, out), 2);
-  EXPECT_NE(out.str().find(broken + ":2: "), std::string::npos) << out.str();
+  auto run = [&](std::vector<std::string> files, std::string& text) {
+    ft::scenario::BatchOptions options;
+    options.paths = std::move(files);
+    ft::scenario::Batch batch(content(), options);
+    std::ostringstream out, err;
+    int status = batch.run(out, err);
+    text = out.str();
+    return status;
+  };
+  std::string out;
+  EXPECT_EQ(run({good}, out), 0);
+  EXPECT_EQ(out, "PASS " + good + "\n1 passed, 0 failed, 0 errors\n");
+  EXPECT_EQ(run({good, bad}, out), 1);
+  EXPECT_NE(out.find("FAIL " + bad + "\n" + bad +
+                     ":3: expected scene Other, got \"Start\" (frame 1, game time 0.017 s)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 1 failed, 0 errors"), std::string::npos);
+  EXPECT_EQ(run({broken, good, bad}, out), 2);
+  EXPECT_NE(out.find(broken + ":2: "), std::string::npos) << out;
+  EXPECT_NE(out.find("1 passed, 1 failed, 1 error\n"), std::string::npos) << out;
   std::filesystem::remove_all(dir);
 }
 

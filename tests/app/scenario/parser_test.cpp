@@ -325,7 +325,7 @@ TEST(ScenarioParser, BadLinesReportTheFirstFaultWithPathAndLine) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"jump", R"~(unknown command "jump")~"},
       {"\"boot\"", R"~(unknown command quoted "boot")~"},
-      {"Boot", R"~(unknown command "Boot")~"},
+      {"Boot", R"~(unknown command "Boot" (did you mean "boot"?))~"},
       {"boot now", "boot: wrong number of arguments (usage: boot)"},
       {"seed", "seed: wrong number of arguments (usage: seed N)"},
       {"seed -1", R"~(seed: expected a whole number from 0, got "-1")~"},

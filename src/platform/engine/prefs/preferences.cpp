@@ -1,10 +1,13 @@
 #include "platform/engine/prefs/preferences.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +21,10 @@ namespace fs = std::filesystem;
 
 Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path file)
     : database_(std::move(database)), file_(std::move(file)) {
+  if (!file_.empty()) {
+    holdFd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (holdFd_ >= 0) ::flock(holdFd_, LOCK_SH | LOCK_NB);
+  }
   for (PreferenceEntry& entry : database_->loadAll(loadProblems_)) {
     slots_.emplace_hint(slots_.end(), std::move(entry.key),
                         Slot{entry.type, entry.intValue, entry.floatValue, false});
@@ -30,6 +37,16 @@ Preferences::~Preferences() {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
   }
+  database_.reset();
+  if (holdFd_ >= 0) ::close(holdFd_);
+}
+
+bool Preferences::inUse(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {

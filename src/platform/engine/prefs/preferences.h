@@ -43,6 +43,11 @@ class Preferences {
   // "<name>.damaged-<UTC time>" in the same directory, so that a fresh store can be opened in
   // its place while the damaged one is kept. Returns the new path of the main file.
   static std::filesystem::path setAside(const std::filesystem::path& damaged);
+  // Whether a live Preferences of any process has this file open (each holds a shared
+  // advisory lock on it), so that tools can refuse to move a store from under a running game.
+  // For a process that has no store of its own open on the file: closing the probe's
+  // descriptor drops the process's POSIX locks on it, SQLite's included.
+  static bool inUse(const std::filesystem::path& file);
 
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
@@ -88,6 +93,9 @@ class Preferences {
   Preferences(std::unique_ptr<PreferenceDatabase> database, std::filesystem::path file);
   void markDirty(SlotMap::iterator slot);
 
+  // The descriptor holding the shared lock of inUse(). Closed only after the database:
+  // closing any descriptor of the file would drop SQLite's own POSIX locks on it.
+  int holdFd_ = -1;
   std::unique_ptr<PreferenceDatabase> database_;
   std::filesystem::path file_;
   SlotMap slots_;
