@@ -113,7 +113,8 @@ void GameObject::adjustObservers(int delta) {
 void GameObject::addSubtreeObservers(int64_t delta) {
   if (delta == 0) return;
   for (GameObject* o = this; o; o = o->parent_)
-    o->subtreeObservers_ = static_cast<uint32_t>(static_cast<int64_t>(o->subtreeObservers_) + delta);
+    o->subtreeObservers_ =
+        static_cast<uint32_t>(static_cast<int64_t>(o->subtreeObservers_) + delta);
 }
 
 }  // namespace ft

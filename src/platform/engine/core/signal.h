@@ -25,7 +25,8 @@ class [[nodiscard]] Subscription {
   Subscription() = default;
   Subscription(std::weak_ptr<detail::SignalCore> core, uint64_t id)
       : core_(std::move(core)), id_(id) {}
-  Subscription(Subscription&& o) noexcept : core_(std::move(o.core_)), id_(std::exchange(o.id_, 0)) {}
+  Subscription(Subscription&& o) noexcept
+      : core_(std::move(o.core_)), id_(std::exchange(o.id_, 0)) {}
   Subscription& operator=(Subscription&& o) noexcept {
     if (this != &o) {
       reset();
