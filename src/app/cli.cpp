@@ -73,6 +73,13 @@ int runCli(int argc, char** argv) {
                   "unknown subcommand '" + args.front() + "'" + didYouMean(args.front(), names) +
                       "; the subcommands are " + list + " (fireteam --help)");
   }
+  if (!args.empty() && args.front().starts_with("-") && args.front() != "-h" &&
+      args.front() != "--help" && args.front() != "--version") {
+    return report(kExitUsage, "",
+                  "unknown option '" + args.front() +
+                      "' (options follow a subcommand; fireteam "
+                      "--help)");
+  }
   // CLI11 takes the arguments last first.
   std::reverse(args.begin(), args.end());
   try {

@@ -8,6 +8,7 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/option_checks.h"
+#include "app/store_guard.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
@@ -40,10 +41,18 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
                       "\nThe store was left as it is. `fireteam prefs --prefs " + file.string() +
                       " set-aside` keeps it under a new name so that the next run starts fresh.");
   }
+  // Rows that cannot be read are left in the file but read as missing, so a write by the game
+  // replaces them: say so before playing rather than lose them silently.
+  for (const std::string& problem : prefs->loadProblems()) {
+    std::cerr << "fireteam: warning: " << problem
+              << " (it reads as missing, and the game's next write of it replaces it)\n";
+  }
   std::cout << "fireteam: playing headless with the bot; preferences in " << file.string() << "\n";
   constexpr float kDt = 1.0f / 60.0f;
   World world(WorldOptions{content, std::move(prefs), options.seed});
   world.log().setConsole(options.showLog);
+  for (const std::string& problem : world.prefs().loadProblems()) world.log().error(problem);
+  StoreGuard store(world.prefs(), std::cerr);
   Bot bot(world);
   world.loadScene(0);
   const double levelLimit = options.maxGameMinutes * 60.0;
@@ -53,6 +62,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
   for (;;) {
     bot.think();
     world.step(kDt);
+    if (store.gaveUp()) return kExitUsage;
     if (bot.inLevel() && !wasInLevel) {
       levelStart = lastReport = world.time().time;
       std::cout << fmt::format("level {} started ({})\n", bot.report().levelsPlayed + 1,
@@ -66,7 +76,10 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
                                world.prefs().getInt("HighScore"));
       if (bot.report().levelsPlayed >= options.levels) break;
       // Let the result screen count up before leaving it.
-      for (int i = 0; i < 240; ++i) world.step(kDt);
+      for (int i = 0; i < 240; ++i) {
+        world.step(kDt);
+        if (store.gaveUp()) return kExitUsage;
+      }
       bot.continueAfterResult(result == "completed");
       continue;
     }
@@ -86,6 +99,7 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
       break;
     }
   }
+  if (store.finish()) return kExitUsage;
   std::cout << fmt::format("played {} level(s), won {}; coins {}\n", bot.report().levelsPlayed,
                            bot.report().levelsWon, world.prefs().getInt("HighScore"));
   return exitCode;

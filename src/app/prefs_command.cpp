@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -118,6 +119,8 @@ int prefsCommand(const PrefsOptions& o) {
       return kExitOk;
     }
     auto prefs = Preferences::open(file);
+    // A running game holds the write lock only while it commits a frame.
+    prefs->setBusyTimeout(std::chrono::seconds(5));
     const std::vector<PreferenceEntry> entries = prefs->entries();
     for (auto& p : prefs->loadProblems()) std::cerr << "warning: " << p << "\n";
     if (o.action == "list") {

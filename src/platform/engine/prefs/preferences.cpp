@@ -32,10 +32,11 @@ Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path 
 }
 
 Preferences::~Preferences() {
-  try {
-    commit();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+  if (!tryCommit()) {
+    std::string lost;
+    for (const std::string& write : pendingWrites()) lost += (lost.empty() ? "" : ", ") + write;
+    std::fprintf(stderr, "%s; not saved: %s\n", failure_ ? failure_->message.c_str() : "?",
+                 lost.c_str());
   }
   database_.reset();
   if (holdFd_ >= 0) ::close(holdFd_);
@@ -115,6 +116,7 @@ std::vector<PreferenceEntry> Preferences::entries() const {
 
 void Preferences::commit() {
   if (dirty_.empty()) return;
+  const uint64_t waitsBefore = database_->busyWaits();
   try {
     database_->begin();
     for (const SlotMap::iterator slot : dirty_) {
@@ -125,14 +127,50 @@ void Preferences::commit() {
       }
     }
     database_->commit();
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Nothing of this frame reached the file; its writes stay pending for the next commit.
     database_->rollback();
+    if (database_->busyWaits() != waitsBefore) ++contended_;
+    if (!failure_) failure_ = CommitFailure{{}, std::chrono::steady_clock::now(), 0};
+    failure_->message = error.what();
+    ++failure_->attempts;
     throw;
   }
+  if (database_->busyWaits() != waitsBefore) ++contended_;
   for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
   dirty_.clear();
+  failure_.reset();
   ++transactions_;
+}
+
+bool Preferences::tryCommit() noexcept {
+  try {
+    commit();
+  } catch (...) {
+    // Kept in failure_ for the caller to report; the writes stay pending.
+  }
+  return dirty_.empty();
+}
+
+std::vector<std::string> Preferences::pendingWrites() const {
+  std::vector<std::string> writes;
+  for (const auto& [key, slot] : slots_) {
+    if (!slot.dirty) continue;
+    writes.push_back(slot.type == PreferenceEntry::Type::Int
+                         ? fmt::format("{} int {}", key, slot.intValue)
+                         : fmt::format("{} float {}", key, slot.floatValue));
+  }
+  return writes;
+}
+
+void Preferences::discardPending() {
+  for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
+  dirty_.clear();
+  failure_.reset();
+}
+
+void Preferences::setBusyTimeout(std::chrono::milliseconds timeout) {
+  database_->setBusyTimeout(timeout);
 }
 
 uint64_t Preferences::statementsRun() const { return database_->statementsRun(); }
