@@ -239,9 +239,9 @@ class Execution {
     op->call(*target, args);
     return true;
   }
-  bool action(const std::string& err) {
-    if (!err.empty()) {
-      fail(err);
+  bool action(const Status& status) {
+    if (!status) {
+      fail(status.error());
       return false;
     }
     return true;
@@ -332,16 +332,19 @@ class Execution {
       case GameValue::Volume:
         v = control::masterVolume(world_);
         break;
-      case GameValue::LookSensitivity:
-        if (!control::lookSensitivity(world_, v)) return {false, "no live look controller"};
+      case GameValue::LookSensitivity: {
+        auto s = control::lookSensitivity(world_);
+        if (!s) return {false, s.error()};
+        v = *s;
         break;
+      }
     }
     return compareTo(Dyn::ofFloat(v), g.op, g.value);
   }
   Check test(const SlotCompare& s) {
-    double v = 0;
-    if (auto err = control::slotValue(world_, s.slot, s.property, v); !err.empty())
-      return {false, err};
+    auto r = control::slotValue(world_, s.slot, s.property);
+    if (!r) return {false, r.error()};
+    const double v = *r;
     Dyn actual = s.property == SlotProperty::Ammo ? Dyn::ofInt(static_cast<int64_t>(v))
                                                   : Dyn::ofBool(v != 0);
     return compareTo(actual, s.op, s.value);
@@ -380,8 +383,9 @@ class Execution {
     GameObject* o = nullptr;
     std::string err;
     if (!target(t.path, c, o, err)) return {false, err};
-    bool given = control::triggered(world_, c, o, t.trigger, err);
-    if (!err.empty()) return {false, err};
+    auto r = control::triggered(world_, c, o, t.trigger);
+    if (!r) return {false, r.error()};
+    const bool given = *r;
     return {given == t.given, given ? "given" : "not given"};
   }
   Check test(const PlayedCheck& p) {
@@ -389,8 +393,9 @@ class Execution {
     GameObject* o = nullptr;
     std::string err;
     if (!target(p.path, c, o, err)) return {false, err};
-    bool played = control::started(world_, c, o, err);
-    if (!err.empty()) return {false, err};
+    auto r = control::started(world_, c, o);
+    if (!r) return {false, r.error()};
+    const bool played = *r;
     return {played == p.played, played ? "played" : "not played"};
   }
 

@@ -33,6 +33,7 @@ Physics::Physics(World& world)
 Physics::~Physics() = default;
 
 uint32_t Physics::addBody(Collider& c) {
+  ++bodiesVersion_;
   BodyDesc d;
   c.describe(d.shape);
   d.trigger = c.isTrigger;
@@ -55,6 +56,7 @@ uint32_t Physics::addBody(Collider& c) {
 }
 
 void Physics::removeBody(uint32_t body) {
+  ++bodiesVersion_;
   world_->remove(body);
   if (auto it = colliders_.find(body); it != colliders_.end()) {
     if (Collider* c = it->second.get()) c->gameObject().removeTransformObserver();
@@ -110,6 +112,7 @@ void Physics::writeBackDynamicBodies() {
 }
 
 void Physics::fixedStep(float dt) {
+  CostMeter::Scope cost(stepCost);
   syncMovedBodies();
   world_->step(dt);
   writeBackDynamicBodies();
@@ -150,6 +153,7 @@ void Physics::sendTriggerEnter(GameObject& receiver, Collider& other) {
 
 std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                            uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   auto hit = world_->raycast(origin, direction, maxDistance, layerMask, false);
   if (!hit) return std::nullopt;
@@ -160,6 +164,7 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
 
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius,
                                               uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   std::vector<Collider*> out;
   for (BodyId id : world_->overlapSphere(center, radius, layerMask, true))
