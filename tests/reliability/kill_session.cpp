@@ -44,7 +44,7 @@ class Session {
   void call(const char* className, const char* op) {
     Component* c = live(className);
     if (!c) return;
-    if (const OpInfo* o = c->typeInfo()->op(op); o && o->check({}).empty()) o->call(*c, {});
+    if (const OpInfo* o = c->typeInfo()->op(op); o && o->check({}).ok()) o->call(*c, {});
   }
 
   bool flag(Component* c, const char* field) {
