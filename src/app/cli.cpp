@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/extra_subcommands.h"
 
 namespace ft::app {
 
@@ -80,6 +81,9 @@ int runCli(int argc, char** argv) {
       "validate", "Load and check every content file; exit 1 on the first fault");
   addContent(validateCmd);
 
+  std::vector<std::pair<CLI::App*, std::function<int()>>> extras;
+  for (const auto& attach : extraSubcommands()) extras.push_back(attach(cli, common));
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -90,6 +94,8 @@ int runCli(int argc, char** argv) {
   if (*prefsCmd) return prefsCommand(prefs);
   if (*inspectCmd) return inspectCommand(inspect);
   if (*validateCmd) return validateCommand(common);
+  for (auto& [sub, run] : extras)
+    if (*sub) return run();
   return 0;
 }
 

@@ -38,9 +38,11 @@ std::string clauseText(const std::string& source, const char* keyword) {
 
 class Execution {
  public:
-  Execution(const Script& script, std::shared_ptr<const Content> content, std::ostream* echo)
+  Execution(const Script& script, std::shared_ptr<const Content> content, std::ostream* echo,
+            const std::function<void(World&)>& observer)
       : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), echo_(echo) {
     control::applyScenarioPlatform(world_);
+    world_.onFrameEnd = observer;
   }
 
   FileResult run() {
@@ -357,7 +359,7 @@ class Execution {
 }  // namespace
 
 FileResult Runner::runScript(const Script& script) const {
-  return Execution(script, content_, echo_).run();
+  return Execution(script, content_, echo_, observer_).run();
 }
 
 FileResult Runner::runFile(const std::string& path) const {

@@ -4,6 +4,7 @@
 // `path:line: ...` line per failure, then `N passed, M failed`. Exit status 0 when all
 // passed, 1 when some failed, 2 when a file could not be read or parsed.
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,7 +14,8 @@
 
 namespace ft {
 class Content;
-}
+class World;
+}  // namespace ft
 
 namespace ft::scenario {
 
@@ -30,10 +32,13 @@ class Runner {
   FileResult runScript(const Script& script) const;
   int runAll(const std::vector<std::string>& files, std::ostream& out) const;
   void setEcho(std::ostream* echo) { echo_ = echo; }  // engine log lines as they come
+  // Shown every frame of every run's world, at the end of the frame (the window draws it).
+  void setFrameObserver(std::function<void(World&)> observer) { observer_ = std::move(observer); }
 
  private:
   std::shared_ptr<const Content> content_;
   std::ostream* echo_ = nullptr;
+  std::function<void(World&)> observer_;
 };
 
 }  // namespace ft::scenario

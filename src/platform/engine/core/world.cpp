@@ -112,6 +112,7 @@ void World::step(float realDt) {
   carryOutDestruction();
   for (auto* s : serviceOrder_) s->endFrame();
   prefs_->commit();
+  if (onFrameEnd) onFrameEnd(*this);
 }
 
 void World::runStarts() {

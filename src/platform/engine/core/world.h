@@ -150,6 +150,9 @@ class World {
   void reparented(GameObject& object, GameObject* oldParent);
   void objectTransformChanged(GameObject& object);
   std::function<void(GameObject&)> onTransformChanged;  // physics listens
+  // Called at the very end of every frame: a viewer (the window) draws the World as the frame
+  // left it. It reads only; it must not change or step the World.
+  std::function<void(World&)> onFrameEnd;
 
   // Content building: objects made inactive and outside the lifecycle, then placed and
   // activated once the whole tree and its references exist.
