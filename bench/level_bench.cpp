@@ -1,34 +1,154 @@
-// A whole frame of a running level: the hardest level of map 1 with its soldiers fighting the
-// player, everything the game does in a frame (AI, physics, navigation, HUD, timers).
+// A whole frame of a running level (AI, physics, navigation, HUD, timers, the bot) with
+// 5 to 200 soldiers fighting, its heap allocations, how it grows with the soldiers, and the
+// spread of frame costs over a whole level from the map's load to its result screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "alloc_counter.h"
 #include "app/bot.h"
+#include "level_harness.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
-#include "platform/npcai/soldier.h"
+#include "platform/engine/navigation/navigation.h"
+#include "platform/engine/physics/physics.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 void BM_LevelFrame(benchmark::State& state) {
-  auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
-  ft::World world(ft::WorldOptions{content, nullptr, 1});
-  world.prefs().setInt("NCurrentLevelM1", 24);
-  world.loadScene("Map1");
-  ft::app::Bot bot(world);
-  // Until the first wave stands in the arena.
-  for (int i = 0; i < 60 * 5; ++i) {
-    bot.think();
-    world.step(1.0f / 60.0f);
-  }
-  size_t soldiers = 0;
-  for (auto _ : state) {
-    bot.think();
-    world.step(1.0f / 60.0f);
-    soldiers = ft::Soldier::living(world, ft::Soldier::Team::Enemy).size();
-  }
-  state.counters["soldiers"] = static_cast<double>(soldiers);
-  state.counters["objects"] = static_cast<double>(world.allObjects().size());
+  bench::LevelHarness level(static_cast<int>(state.range(0)));
+  // Steady state: the first frames after the set-up may still grow buffers.
+  for (int i = 0; i < 120; ++i) level.frame();
+  const uint64_t before = bench::allocations();
+  for (auto _ : state) level.frame();
+  const auto frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) / frames;
+  state.counters["soldiers"] = level.livingEnemies();
+  state.counters["objects"] = static_cast<double>(level.world().allObjects().size());
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(120)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+
+// Where the frame goes: the physics step and queries and the navigation requests are
+// measured by the engine's cost meters; the bot's decisions by the harness; the game logic
+// is the rest of the world's frame (the components' steps, the NPC AI's decisions, routines
+// and the loop itself). The meters read the clock around every call, so this case runs
+// apart from the plain frame figure.
+void BM_LevelProfile(benchmark::State& state) {
+  bench::LevelHarness level(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) level.frame();
+  ft::World& world = level.world();
+  auto& physics = world.service<ft::Physics>();
+  auto& navigation = world.service<ft::Navigation>();
+  ft::CostMeter* meters[] = {&physics.stepCost, &physics.queryCost, &navigation.queryCost,
+                             &navigation.buildCost};
+  for (ft::CostMeter* m : meters) m->reset(), m->enabled = true;
+  double frames = 0, bot = 0, step = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    level.bot().think();
+    const auto t1 = Clock::now();
+    world.step(1.0f / 60.0f);
+    const auto t2 = Clock::now();
+    bot += std::chrono::duration<double>(t1 - t0).count();
+    step += std::chrono::duration<double>(t2 - t1).count();
+    frames += 1;
+  }
+  for (ft::CostMeter* m : meters) m->enabled = false;
+  const double physicsSeconds = physics.stepCost.seconds + physics.queryCost.seconds;
+  const double navigationSeconds = navigation.queryCost.seconds + navigation.buildCost.seconds;
+  const double us = 1e6 / frames;
+  state.counters["frame_us"] = step * us;
+  state.counters["logic_us"] = (step - physicsSeconds - navigationSeconds) * us;
+  state.counters["physics_step_us"] = physics.stepCost.seconds * us;
+  state.counters["physics_queries_us"] = physics.queryCost.seconds * us;
+  state.counters["raycasts_per_frame"] = static_cast<double>(physics.queryCost.calls) / frames;
+  state.counters["navigation_us"] = navigationSeconds * us;
+  state.counters["bot_us"] = bot * us;
+}
+BENCHMARK(BM_LevelProfile)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// The frame at 60, 120 and 200 soldiers, measured in interleaved batches so that a change of
+// the machine's load during the run weighs on every size alike.
+void BM_LevelLinearity(benchmark::State& state) {
+  constexpr int kSizes[] = {60, 120, 200};
+  std::vector<std::unique_ptr<bench::LevelHarness>> levels;
+  for (int n : kSizes) levels.push_back(std::make_unique<bench::LevelHarness>(n));
+  for (auto& l : levels)
+    for (int i = 0; i < 120; ++i) l->frame();
+  double seconds[3] = {};
+  for (auto _ : state) {
+    for (size_t k = 0; k < levels.size(); ++k) {
+      const auto t0 = Clock::now();
+      for (int i = 0; i < 30; ++i) levels[k]->frame();
+      seconds[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+  }
+  const double frames = static_cast<double>(state.iterations()) * 30.0;
+  state.counters["us_at_60"] = seconds[0] / frames * 1e6;
+  state.counters["us_at_120"] = seconds[1] / frames * 1e6;
+  state.counters["us_at_200"] = seconds[2] / frames * 1e6;
+  state.counters["ratio_120_60"] = seconds[1] / seconds[0];
+  state.counters["ratio_200_60"] = seconds[2] / seconds[0];
+}
+BENCHMARK(BM_LevelLinearity)->Iterations(40)->Unit(benchmark::kMillisecond);
+
+std::vector<ft::Scene*> scenes(ft::World& world) { return world.loadedScenes(); }
+
+// One whole level as the bot plays it (soldiers mortal, the level's own waves), from the
+// map's load up to the result screen: the costliest frame against the median. Frames that
+// carry out a scene load (the player sees the loading screen) are counted apart; the
+// navigation mesh is built in such a frame.
+void BM_LevelHitch(benchmark::State& state) {
+  static const auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
+  std::vector<double> costs;
+  double worstLoad = 0.0;
+  int loads = 0;
+  for (auto _ : state) {
+    ft::World world(ft::WorldOptions{content, nullptr, 7});
+    world.prefs().setInt("NCurrentLevelM1", 1);
+    ft::app::Bot bot(world);
+    world.loadScene("Map1");
+    costs.clear();
+    worstLoad = 0.0;
+    loads = 0;
+    for (int i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed == 0; ++i) {
+      const std::vector<ft::Scene*> before = scenes(world);
+      const auto t0 = Clock::now();
+      bot.think();
+      world.step(1.0f / 60.0f);
+      const double cost = std::chrono::duration<double>(Clock::now() - t0).count();
+      if (scenes(world) != before)
+        worstLoad = std::max(worstLoad, cost), ++loads;
+      else
+        costs.push_back(cost);
+    }
+    state.SetLabel(bot.stats().levelsPlayed == 0 ? "no result within 10 minutes"
+                   : bot.stats().levelsWon > 0   ? "won"
+                                                 : "lost");
+  }
+  std::vector<double> sorted = costs;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
+  const double worst = sorted.empty() ? 0.0 : sorted.back();
+  state.counters["frames"] = static_cast<double>(costs.size());
+  state.counters["median_us"] = median * 1e6;
+  state.counters["worst_us"] = worst * 1e6;
+  state.counters["worst_frame"] =
+      static_cast<double>(std::max_element(costs.begin(), costs.end()) - costs.begin());
+  state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
+  state.counters["load_frames"] = loads;
+  state.counters["worst_load_ms"] = worstLoad * 1e3;
+}
+BENCHMARK(BM_LevelHitch)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

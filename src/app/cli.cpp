@@ -1,102 +1,103 @@
 #include "app/cli.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdlib>
-#include <iostream>
+#include <array>
+#include <string>
+#include <vector>
 
 #include "app/commands.h"
+#include "app/content_location.h"
+#include "app/exit_status.h"
 #include "app/extra_subcommands.h"
+#include "app/number_text.h"
+
+#ifndef FIRETEAM_VERSION
+#define FIRETEAM_VERSION "unknown"
+#endif
 
 namespace ft::app {
 
 namespace {
 
-std::string defaultContentDir() {
-  if (const char* env = std::getenv("FIRETEAM_CONTENT"); env && *env) return env;
-#ifdef FIRETEAM_CONTENT_DIR
-  return FIRETEAM_CONTENT_DIR;
-#else
-  return "content";
-#endif
+// A new subcommand is one more entry here and one add function beside its implementation.
+constexpr std::array<AddSubcommand, 5> kSubcommands = {
+    addPlayCommand, addRunCommand, addPrefsCommand, addInspectCommand, addValidateCommand,
+};
+
+// CLI11 reads "-inf" as the short option -i with "nf" after it. A negative number that
+// starts with a letter is handed on with a leading blank, which the number readers skip.
+std::vector<std::string> arguments(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (std::string& a : args) {
+    if (a.size() > 1 && a[0] == '-' && std::isalpha(static_cast<unsigned char>(a[1])) &&
+        parseReal(a)) {
+      a.insert(a.begin(), ' ');
+    }
+  }
+  return args;
 }
 
 }  // namespace
+
+void addContentOption(CLI::App& sub, std::string& contentDir) {
+  sub.add_option("--content", contentDir,
+                 "Content directory (scenes, templates, assets); default: $FIRETEAM_CONTENT, "
+                 "else found beside the executable")
+      ->capture_default_str();
+}
 
 int runCli(int argc, char** argv) {
   CLI::App cli{
       "fireteam: a single-player first-person shooter, headless.\n"
       "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"
-      "reflected components, or check the content files."};
+      "reflected components, or check the content files.\n"
+      "Exit status: 0 success, 1 the thing checked failed, 2 usage or input error.",
+      "fireteam"};
   cli.require_subcommand(1);
-  CommonOptions common;
-  common.contentDir = defaultContentDir();
+  cli.set_version_flag("--version", std::string("fireteam ") + FIRETEAM_VERSION);
 
-  auto addContent = [&](CLI::App* sub) {
-    sub->add_option("--content", common.contentDir, "Content directory (scenes, templates, assets)")
-        ->capture_default_str();
-  };
-
-  PlayOptions play;
-  auto* playCmd =
-      cli.add_subcommand("play",
-                         "Play the game headless: the bot starts at the splash, picks the "
-                         "highest unlocked level and fights through it");
-  addContent(playCmd);
-  playCmd->add_option("--prefs", play.prefsPath,
-                      "Preferences store file (default: the user's data directory)");
-  playCmd->add_option("--levels", play.levels, "Levels to play before stopping")
-      ->capture_default_str();
-  playCmd->add_option("--seed", play.seed, "Random seed")->capture_default_str();
-  playCmd
-      ->add_option("--max-minutes", play.maxGameMinutes,
-                   "Give up a level after this much game time")
-      ->capture_default_str();
-  playCmd->add_flag("--log", play.showLog, "Show the engine log on the console");
-
-  RunOptions run;
-  auto* runCmd =
-      cli.add_subcommand("run",
-                         "Run scenario files (scripted playtests); exit 0 all passed, 1 some "
-                         "failed, 2 a file could not be read or parsed");
-  addContent(runCmd);
-  runCmd->add_option("files", run.files, "Scenario files (.scn)")->required();
-  runCmd->add_flag("--log", run.showLog, "Show the engine log of each run on the console");
-
-  PrefsOptions prefs;
-  auto* prefsCmd = cli.add_subcommand("prefs", "Show or change the saved preferences");
-  prefsCmd->add_option("--prefs", prefs.prefsPath,
-                       "Preferences store file (default: the user's data directory)");
-  prefsCmd
-      ->add_option("action", prefs.action,
-                   "list | get KEY | set-int KEY VALUE | set-float KEY VALUE | set-aside")
-      ->capture_default_str();
-  prefsCmd->add_option("args", prefs.args, "Arguments of the action");
-
-  InspectOptions inspect;
-  auto* inspectCmd =
-      cli.add_subcommand("inspect", "List the component classes with their fields and operations");
-  inspectCmd->add_option("class", inspect.className, "Only this class");
-
-  auto* validateCmd = cli.add_subcommand(
-      "validate", "Load and check every content file; exit 1 on the first fault");
-  addContent(validateCmd);
-
-  std::vector<std::pair<CLI::App*, std::function<int()>>> extras;
-  for (const auto& attach : extraSubcommands()) extras.push_back(attach(cli, common));
-
-  try {
-    cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e);
+  CommonOptions defaults;
+  defaults.contentDir = defaultContentDir().string();
+  std::vector<Subcommand> subcommands;
+  std::vector<std::string> names;
+  for (AddSubcommand add : kSubcommands) {
+    subcommands.push_back(add(cli, defaults));
+    names.push_back(subcommands.back().app->get_name());
   }
-  if (*playCmd) return playCommand(common, play);
-  if (*runCmd) return runCommand(common, run);
-  if (*prefsCmd) return prefsCommand(prefs);
-  if (*inspectCmd) return inspectCommand(inspect);
-  if (*validateCmd) return validateCommand(common);
-  for (auto& [sub, run] : extras)
-    if (*sub) return run();
-  return 0;
+  // Optional parts built in (the window) add theirs after the table's.
+  for (AddSubcommand add : extraSubcommands()) {
+    subcommands.push_back(add(cli, defaults));
+    names.push_back(subcommands.back().app->get_name());
+  }
+
+  std::vector<std::string> args = arguments(argc, argv);
+  if (!args.empty() && !args.front().empty() && args.front()[0] != '-' &&
+      std::find(names.begin(), names.end(), args.front()) == names.end()) {
+    std::string list;
+    for (auto& n : names) list += (list.empty() ? "" : ", ") + n;
+    return report(kExitUsage, "",
+                  "unknown subcommand '" + args.front() + "'" + didYouMean(args.front(), names) +
+                      "; the subcommands are " + list + " (fireteam --help)");
+  }
+  if (!args.empty() && args.front().starts_with("-") && args.front() != "-h" &&
+      args.front() != "--help" && args.front() != "--version") {
+    return report(kExitUsage, "",
+                  "unknown option '" + args.front() +
+                      "' (options follow a subcommand; fireteam "
+                      "--help)");
+  }
+  // CLI11 takes the arguments last first.
+  std::reverse(args.begin(), args.end());
+  try {
+    cli.parse(args);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here with 0; every parse fault is a usage error.
+    return cli.exit(e) == 0 ? kExitOk : kExitUsage;
+  }
+  for (Subcommand& s : subcommands) {
+    if (s.app->parsed()) return s.run();
+  }
+  return kExitUsage;
 }
 
 }  // namespace ft::app

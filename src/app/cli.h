@@ -1,5 +1,6 @@
 #pragma once
-// The fireteam command line: play, run, prefs, inspect, validate.
+// The fireteam command line: the subcommands, their dispatch and the one exit-code rule
+// (see exit_status.h). main() calls runCli and returns what it returns.
 
 namespace ft::app {
 

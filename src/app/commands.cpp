@@ -2,59 +2,37 @@
 
 #include <fmt/format.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
+#include <memory>
+#include <nlohmann/json.hpp>
 
-#include "app/scenario/runner.h"
+#include "app/exit_status.h"
 #include "platform/engine/content/content.h"
-#include "platform/engine/prefs/preferences.h"
 #include "platform/engine/reflect/type_info.h"
 
 namespace ft::app {
 
 namespace {
 
-std::shared_ptr<const Content> loadContent(const CommonOptions& common) {
-  return Content::loadAndValidate(common.contentDir);
-}
-
-std::filesystem::path prefsFile(const std::string& given) {
-  return given.empty() ? Preferences::defaultPath() : std::filesystem::path(given);
-}
-
-}  // namespace
-
-int runCommand(const CommonOptions& common, const RunOptions& options) {
-  std::shared_ptr<const Content> content;
-  try {
-    content = loadContent(common);
-  } catch (const ContentError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n";
-    return 2;
-  }
-  scenario::Runner runner(content);
-  if (options.showLog) runner.setEcho(&std::cerr);
-  return runner.runAll(options.files, std::cout);
-}
-
-int validateCommand(const CommonOptions& common) {
-  try {
-    auto content = loadContent(common);
-    std::cout << "content " << common.contentDir << ": " << content->sceneNames().size()
-              << " scenes, " << content->templateNames().size() << " templates: ok\n";
-    return 0;
-  } catch (const ContentError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n";
-    return 1;
-  }
-}
+struct InspectOptions {
+  std::string className;
+};
 
 int inspectCommand(const InspectOptions& options) {
   auto types = TypeRegistry::global().all();
   std::sort(types.begin(), types.end(), [](auto* a, auto* b) { return a->name < b->name; });
-  bool found = false;
+  if (!options.className.empty() && !TypeRegistry::global().find(options.className)) {
+    std::vector<std::string> names;
+    for (const TypeInfo* t : types) names.push_back(t->name);
+    return report(kExitUsage, "inspect",
+                  "no component class named '" + options.className + "'" +
+                      didYouMean(options.className, names) +
+                      " (`fireteam inspect` lists them all)");
+  }
   for (const TypeInfo* t : types) {
     if (!options.className.empty() && t->name != options.className) continue;
-    found = true;
     std::cout << t->name;
     if (const TypeInfo* b = t->base()) std::cout << " : " << b->name;
     if (t->instance) std::cout << "  (publishes a single instance)";
@@ -68,78 +46,87 @@ int inspectCommand(const InspectOptions& options) {
       std::cout << "  " << o.returnType << " " << o.name << "(" << args << ")\n";
     }
   }
-  if (!found) {
-    std::cerr << "fireteam: no component class named " << options.className << "\n";
-    return 1;
-  }
-  return 0;
+  return kExitOk;
 }
 
-int prefsCommand(const PrefsOptions& options) {
-  auto file = prefsFile(options.prefsPath);
-  auto need = [&](size_t n) {
-    if (options.args.size() != n) {
-      std::cerr << "fireteam prefs " << options.action << ": expected " << n << " argument"
-                << (n == 1 ? "" : "s") << "\n";
-      return false;
+struct ValidateOptions {
+  CommonOptions common;
+  bool json = false;
+};
+
+// "file: /json/path: what" -> its parts; a fault about the whole file has no JSON path.
+nlohmann::json faultJson(const std::string& text) {
+  nlohmann::json j{{"text", text}};
+  const size_t fileEnd = text.find(": ");
+  if (fileEnd == std::string::npos) return j["message"] = text, j;
+  j["file"] = text.substr(0, fileEnd);
+  std::string rest = text.substr(fileEnd + 2);
+  if (rest.starts_with("/")) {
+    const size_t pathEnd = rest.find(": ");
+    if (pathEnd != std::string::npos) {
+      j["path"] = rest.substr(0, pathEnd);
+      rest = rest.substr(pathEnd + 2);
     }
-    return true;
-  };
-  try {
-    if (options.action == "set-aside") {
-      if (!std::filesystem::exists(file)) {
-        std::cerr << "fireteam: " << file.string() << ": no such store\n";
-        return 1;
-      }
-      std::cout << "kept the old store as " << Preferences::setAside(file).string() << "\n";
-      return 0;
-    }
-    auto prefs = Preferences::open(file);
-    if (options.action == "list") {
-      if (!need(0)) return 2;
-      for (auto& e : prefs->entries()) {
-        if (e.type == PreferenceEntry::Type::Int)
-          std::cout << e.key << " int " << e.intValue << "\n";
-        else
-          std::cout << e.key << " float " << fmt::format("{:g}", e.floatValue) << "\n";
-      }
-      for (auto& p : prefs->loadProblems()) std::cerr << "warning: " << p << "\n";
-    } else if (options.action == "get") {
-      if (!need(1)) return 2;
-      std::cout << prefs->getInt(options.args[0]) << " (int), "
-                << fmt::format("{:g}", prefs->getFloat(options.args[0])) << " (float)\n";
-    } else if (options.action == "set-int" || options.action == "set-float") {
-      if (!need(2)) return 2;
-      const std::string& v = options.args[1];
-      size_t used = 0;
-      try {
-        if (options.action == "set-int") {
-          long long x = std::stoll(v, &used);
-          if (used != v.size() || x < INT32_MIN || x > INT32_MAX) throw std::invalid_argument(v);
-          prefs->setInt(options.args[0], static_cast<int32_t>(x));
-        } else {
-          float x = std::stof(v, &used);
-          if (used != v.size()) throw std::invalid_argument(v);
-          prefs->setFloat(options.args[0], x);
-        }
-      } catch (const std::exception&) {
-        std::cerr << "fireteam prefs " << options.action << ": '" << v << "' is not a "
-                  << (options.action == "set-int" ? "32-bit integer" : "number") << "\n";
-        return 2;
-      }
-      prefs->commit();
-    } else {
-      std::cerr << "fireteam prefs: unknown action '" << options.action
-                << "' (list, get, set-int, set-float, set-aside)\n";
-      return 2;
-    }
-  } catch (const PreferencesError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name, and a fresh store starts at the next run.\n";
-    return 1;
   }
-  return 0;
+  j["message"] = rest;
+  return j;
+}
+
+int validateCommand(const ValidateOptions& options) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(options.common.contentDir, error))
+    return report(kExitUsage, "validate",
+                  options.common.contentDir + ": no such content directory");
+  std::vector<std::string> faults;
+  std::shared_ptr<Content> content;
+  try {
+    content = Content::loadAndValidateAll(options.common.contentDir, faults);
+  } catch (const std::exception& e) {
+    // A fault the loader could not attribute to one file still ends the check cleanly.
+    faults.push_back(options.common.contentDir + ": " + e.what());
+  }
+  const size_t scenes = content ? content->sceneNames().size() : 0;
+  const size_t templates = content ? content->templateNames().size() : 0;
+  if (options.json) {
+    nlohmann::json out{{"content", options.common.contentDir},
+                       {"ok", faults.empty()},
+                       {"scenes", scenes},
+                       {"templates", templates},
+                       {"faults", nlohmann::json::array()}};
+    for (auto& f : faults) out["faults"].push_back(faultJson(f));
+    std::cout << out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  } else {
+    for (auto& f : faults) std::cerr << f << "\n";
+    if (faults.empty())
+      std::cout << fmt::format("content {}: {} scenes, {} templates: ok\n",
+                               options.common.contentDir, scenes, templates);
+    else
+      std::cerr << fmt::format("content {}: {} fault{}\n", options.common.contentDir, faults.size(),
+                               faults.size() == 1 ? "" : "s");
+  }
+  return faults.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace
+
+Subcommand addInspectCommand(CLI::App& cli, const CommonOptions&) {
+  auto options = std::make_shared<InspectOptions>();
+  auto* cmd =
+      cli.add_subcommand("inspect", "List the component classes with their fields and operations");
+  cmd->add_option("class", options->className, "Only this class");
+  return {cmd, [options] { return inspectCommand(*options); }};
+}
+
+Subcommand addValidateCommand(CLI::App& cli, const CommonOptions& defaults) {
+  auto options = std::make_shared<ValidateOptions>();
+  options->common = defaults;
+  auto* cmd = cli.add_subcommand(
+      "validate",
+      "Load and check every content file; report every fault (file, JSON path, what), then "
+      "exit 1 if there was any");
+  addContentOption(*cmd, options->common.contentDir);
+  cmd->add_flag("--json", options->json, "Print the result as one JSON object on stdout");
+  return {cmd, [options] { return validateCommand(*options); }};
 }
 
 }  // namespace ft::app

@@ -1,9 +1,13 @@
 #pragma once
-// The subcommands of the fireteam command line.
+// The subcommands of the fireteam command line. Each adds itself to the command line with its
+// options and returns the action that runs it when chosen; runCli lists them in one table.
 
-#include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace ft::app {
 
@@ -11,33 +15,20 @@ struct CommonOptions {
   std::string contentDir;
 };
 
-struct PlayOptions {
-  std::string prefsPath;
-  int levels = 1;
-  uint64_t seed = 0;
-  double maxGameMinutes = 10;
-  bool showLog = false;
+struct Subcommand {
+  CLI::App* app = nullptr;
+  std::function<int()> run;  // returns the exit status
 };
 
-struct RunOptions {
-  std::vector<std::string> files;
-  bool showLog = false;
-};
+using AddSubcommand = Subcommand (*)(CLI::App& cli, const CommonOptions& defaults);
 
-struct PrefsOptions {
-  std::string prefsPath;
-  std::string action = "list";
-  std::vector<std::string> args;
-};
+Subcommand addPlayCommand(CLI::App& cli, const CommonOptions& defaults);
+Subcommand addRunCommand(CLI::App& cli, const CommonOptions& defaults);
+Subcommand addPrefsCommand(CLI::App& cli, const CommonOptions& defaults);
+Subcommand addInspectCommand(CLI::App& cli, const CommonOptions& defaults);
+Subcommand addValidateCommand(CLI::App& cli, const CommonOptions& defaults);
 
-struct InspectOptions {
-  std::string className;
-};
-
-int playCommand(const CommonOptions& common, const PlayOptions& options);
-int runCommand(const CommonOptions& common, const RunOptions& options);
-int prefsCommand(const PrefsOptions& options);
-int inspectCommand(const InspectOptions& options);
-int validateCommand(const CommonOptions& common);
+// The --content option every subcommand that reads content offers.
+void addContentOption(CLI::App& sub, std::string& contentDir);
 
 }  // namespace ft::app

@@ -3,17 +3,18 @@
 namespace ft::app {
 
 namespace {
-std::vector<AttachSubcommand>& registry() {
-  static std::vector<AttachSubcommand> all;
+// A function-local list: registrations run during static initialisation, in any order.
+std::vector<AddSubcommand>& registry() {
+  static std::vector<AddSubcommand> all;
   return all;
 }
 }  // namespace
 
-bool registerSubcommand(AttachSubcommand attach) {
-  registry().push_back(std::move(attach));
+bool registerSubcommand(AddSubcommand add) {
+  registry().push_back(add);
   return true;
 }
 
-const std::vector<AttachSubcommand>& extraSubcommands() { return registry(); }
+const std::vector<AddSubcommand>& extraSubcommands() { return registry(); }
 
 }  // namespace ft::app

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/scenario/field_access.h"
+#include "level/game_face.h"
 #include "platform/engine/animation/animator.h"
 #include "platform/engine/audio/audio_service.h"
 #include "platform/engine/audio/audio_source.h"
@@ -81,48 +81,13 @@ void killThroughBody(Soldier& soldier) {
   }
 }
 
-Component* liveByName(World& world, const char* name) {
-  std::string err;
-  return scenario::liveInstance(world, name, err);
-}
-
-GameObject* slotObject(World& world, int slot, std::string& err) {
-  Component* pw = liveByName(world, "PlayerWeapons");
-  if (!pw) return err = "no live PlayerWeapons", nullptr;
-  const FieldInfo* f = pw->typeInfo()->field("weaponOrder");
-  if (!f) return err = "PlayerWeapons has no weaponOrder", nullptr;
-  Dyn list = f->get(pw);
-  size_t n = list.kind == Dyn::Kind::List ? list.list->size(list.ptr) : 0;
-  if (slot < 0 || static_cast<size_t>(slot) >= n)
-    return err = "slot " + std::to_string(slot) + " out of range (" + std::to_string(n) + " slots)",
-           nullptr;
-  Dyn o = list.list->element(list.ptr, static_cast<size_t>(slot));
-  if (o.kind != Dyn::Kind::Object || !o.object)
-    return err = "slot " + std::to_string(slot) + " holds no object", nullptr;
-  return o.object;
-}
-
-// A pickup object the way the level's own pickups are built: a parent holding the tagged
-// pickup (with a trigger collider and an audio source) and a second child.
-GameObject& makePickup(World& world, const std::string& tag) {
-  GameObject& root = world.createObject("ScenarioPickupRoot");
-  GameObject& pickup = world.createObject("ScenarioPickup", &root);
-  world.createObject("ScenarioPickupPart", &root);
-  pickup.setTag(tag);
-  pickup.setLayer(layers::Pickup);
-  pickup.addComponent<AudioSource>();
-  auto* box = pickup.addComponent<BoxCollider>();
-  box->isTrigger = true;
-  box->refresh();
-  return pickup;
-}
-
-std::string enterPlayerTrigger(World& world, GameObject& pickup) {
-  Component* player = liveByName(world, "Player");
-  if (!player) return "no live Player (the player's pickup trigger)";
-  Collider* other = pickup.getComponent<Collider>();
-  world.service<Physics>().sendTriggerEnter(player->gameObject(), *other);
-  return {};
+// The component `target` is, or the one of its kind on `object` or on target's object; any of
+// them may be missing.
+template <class C>
+C* onTarget(Component* target, GameObject* object) {
+  if (auto* c = dynamic_cast<C*>(target)) return c;
+  GameObject* o = object ? object : target ? &target->gameObject() : nullptr;
+  return o ? o->getComponent<C>() : nullptr;
 }
 
 }  // namespace
@@ -191,39 +156,35 @@ void clearRecords(World& world) {
 
 double masterVolume(World& world) { return world.service<AudioService>().masterVolume(); }
 
-bool lookSensitivity(World&, double& out) {
+Result<double> lookSensitivity(World&) {
   LookController* live = LookController::live.get();
-  if (!live) return false;
-  out = live->sensitivity;
-  return true;
+  if (!live) return fail("no live look controller");
+  return static_cast<double>(live->sensitivity);
 }
 
-bool triggered(World&, Component* target, GameObject* object, const std::string& trigger,
-               std::string& error) {
-  Animator* a = dynamic_cast<Animator*>(target);
-  if (!a)
-    a = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<Animator>();
-  if (!a) return error = "no animation controller there", false;
+Result<bool> triggered(World&, Component* target, GameObject* object, const std::string& trigger) {
+  Animator* a = onTarget<Animator>(target, object);
+  if (!a) return fail("no animation controller there");
   return a->wasTriggered(trigger);
 }
 
-bool started(World& world, Component* target, GameObject* object, std::string& error) {
-  AudioSource* s = dynamic_cast<AudioSource*>(target);
-  if (!s)
-    s = (object ? object : target ? &target->gameObject() : nullptr)->getComponent<AudioSource>();
-  if (!s) return error = "no audio source there", false;
+Result<bool> started(World& world, Component* target, GameObject* object) {
+  AudioSource* s = onTarget<AudioSource>(target, object);
+  if (!s) return fail("no audio source there");
   return world.service<AudioService>().wasStarted(*s);
 }
 
-std::string slotValue(World& world, int slot, SlotProperty property, double& out) {
-  std::string err;
-  GameObject* o = slotObject(world, slot, err);
-  if (!o) return err;
-  if (property == SlotProperty::Active) return out = o->activeSelf() ? 1 : 0, std::string();
-  auto* w = o->getComponent<WeaponBehavior>();
-  if (!w) return "slot " + std::to_string(slot) + " has no weapon behaviour";
-  out = property == SlotProperty::Owned ? (w->haveWeapon ? 1 : 0) : w->ammo;
-  return {};
+Result<double> slotValue(World& world, int slot, SlotProperty property) {
+  auto v = game::face::slot(world, slot);
+  if (!v) return fail(v.error());
+  switch (property) {
+    case SlotProperty::Active:
+      return v->active ? 1.0 : 0.0;
+    case SlotProperty::Owned:
+      return v->owned ? 1.0 : 0.0;
+    default:
+      return static_cast<double>(v->ammo);
+  }
 }
 
 int64_t livingSoldiers(World& world) {
@@ -233,45 +194,45 @@ int64_t livingCompanions(World& world) {
   return static_cast<int64_t>(living(world, Soldier::Team::Friendly).size());
 }
 
-std::string killSoldiers(World& world, int count) {
+Status killSoldiers(World& world, int count) {
   std::vector<Handle<Soldier>> soldiers;
   for (Soldier* s : living(world, Soldier::Team::Enemy)) soldiers.emplace_back(s);
   if (count > static_cast<int>(soldiers.size()))
-    return "kill-soldiers " + std::to_string(count) + ": only " + std::to_string(soldiers.size()) +
-           " living";
+    return fail("kill-soldiers " + std::to_string(count) + ": only " +
+                std::to_string(soldiers.size()) + " living");
   int n = count < 0 ? static_cast<int>(soldiers.size()) : count;
   for (int i = 0; i < n; ++i)
     if (Soldier* s = soldiers[static_cast<size_t>(i)].get()) killThroughBody(*s);
   return {};
 }
 
-std::string killCompanion(World& world) {
+Status killCompanion(World& world) {
   auto companions = living(world, Soldier::Team::Friendly);
-  if (companions.empty()) return "kill-companion: no living companion";
+  if (companions.empty()) return fail("kill-companion: no living companion");
   killThroughBody(*companions.front());
   return {};
 }
 
-std::string headHit(World& world) {
+Status headHit(World& world) {
   for (Soldier* s : living(world, Soldier::Team::Enemy))
     for (HitBox* h : s->gameObject().getComponentsInChildren<HitBox>(true))
       if (h->isHead) {
         h->applyDamage(1.0f);
         return {};
       }
-  return "head-hit: no living enemy soldier with a head hit box";
+  return fail("head-hit: no living enemy soldier with a head hit box");
 }
 
-std::string setPlayerHitPoints(World& world, double hp) {
+Status setPlayerHitPoints(World& world, double hp) {
   auto* pc = world.findObjectOfType<PlayerController>();
-  if (!pc) return "player-hp: no player controller";
+  if (!pc) return fail("player-hp: no player controller");
   pc->hitPoints = static_cast<float>(hp);
   return {};
 }
 
-std::string press(World& world, PressInput in) {
+Status press(World& world, PressInput in) {
   FpsInput* i = input(world);
-  if (!i) return "press: no player input";
+  if (!i) return fail("press: no player input");
   switch (in) {
     case PressInput::Next:
       i->selectNextPress = true;
@@ -305,39 +266,33 @@ std::string press(World& world, PressInput in) {
   return {};
 }
 
-std::string hold(World& world, HoldInput in, bool held) {
+Status hold(World& world, HoldInput in, bool held) {
   FpsInput* i = input(world);
-  if (!i) return "hold: no player input";
+  if (!i) return fail("hold: no player input");
   (in == HoldInput::Grenade ? i->grenadeHold : i->toggleCameraHold) = held;
   return {};
 }
 
-std::string scroll(World& world, double value) {
+Status scroll(World& world, double value) {
   FpsInput* i = input(world);
-  if (!i) return "scroll: no player input";
+  if (!i) return fail("scroll: no player input");
   i->scroll = static_cast<float>(value);
   return {};
 }
 
-std::string pickup(World& world, PickupKind kind, int slot) {
-  if (kind == PickupKind::Gun) {
-    const TypeInfo* collect = TypeRegistry::global().find("CollectGuns");
-    if (!collect) return "pickup gun: the game has no CollectGuns";
-    GameObject& p = makePickup(world, "CollectGun");
-    Component* c = p.addComponent(*collect);
-    if (auto err = collect->field("SwitchGunNumber")->set(c, Dyn::ofInt(slot)); !err.empty())
-      return err;
-    return enterPlayerTrigger(world, p);
-  }
-  const char* tag = kind == PickupKind::Grenade ? "grenadepick"
-                    : kind == PickupKind::Power ? "power"
-                                                : "Crate";
-  return enterPlayerTrigger(world, makePickup(world, tag));
+Status pickup(World& world, PickupKind kind, int slot) {
+  using game::face::PickupKind;
+  return game::face::pickup(world,
+                            kind == scenario::PickupKind::Gun       ? PickupKind::Gun
+                            : kind == scenario::PickupKind::Grenade ? PickupKind::Grenade
+                            : kind == scenario::PickupKind::Power   ? PickupKind::Health
+                                                                    : PickupKind::Crate,
+                            slot);
 }
 
-std::string aimAtSoldier(World& world) {
+Status aimAtSoldier(World& world) {
   LookController* look = LookController::live.get();
-  if (!look) return "aim-at-soldier: no live look controller";
+  if (!look) return fail("aim-at-soldier: no live look controller");
   glm::vec3 eye = look->transform().position();
   Soldier* nearest = nullptr;
   float best = std::numeric_limits<float>::max();
@@ -345,7 +300,7 @@ std::string aimAtSoldier(World& world) {
     float d = glm::distance(eye, s->transform().position());
     if (d < best) best = d, nearest = s;
   }
-  if (!nearest) return "aim-at-soldier: no living enemy soldier";
+  if (!nearest) return fail("aim-at-soldier: no living enemy soldier");
   glm::vec3 target = nearest->transform().position();
   for (HitBox* h : nearest->gameObject().getComponentsInChildren<HitBox>(true))
     if (!h->isHead) {
@@ -357,43 +312,36 @@ std::string aimAtSoldier(World& world) {
   return {};
 }
 
-std::string throwGrenade(World& world) {
+Status throwGrenade(World& world) {
   auto* pc = world.findObjectOfType<PlayerController>();
   WeaponBehavior* w = pc ? pc->weapon.get() : nullptr;
   if (pc && !w)
     if (Inventory* inv = pc->inventory()) w = inv->weaponBehaviorInHand();
-  if (!w || !w->grenade) return "throw-grenade: no grenade in hand";
+  if (!w || !w->grenade) return fail("throw-grenade: no grenade in hand");
   w->throwGrenade();
   return {};
 }
 
-std::string claimDay(World& world, int day) {
+Status claimDay(World& world, int day) {
   world.service<DailyRewardCalendar>().reportClaimed(day);
   return {};
 }
 
-std::string winLevel(World& world, float dt, double maxGameSeconds) {
+Status winLevel(World& world, float dt, double maxGameSeconds) {
   double start = world.time().time;
   // A stopped game clock (the pause panel sets time scale 0) would never reach the bound.
   double stillSince = world.time().unscaledTime, lastTime = start;
   for (;;) {
-    Component* sp = liveByName(world, "SpawnerScript");
-    if (sp) {
-      Dyn wave = sp->typeInfo()->field("currentWave")->get(sp);
-      Dyn waves = sp->typeInfo()->field("waves")->get(sp);
-      if (waves.kind == Dyn::Kind::List &&
-          wave.i >= static_cast<int64_t>(waves.list->size(waves.ptr)))
-        return {};
-    }
+    if (auto w = game::face::waves(world); w && w->finished()) return {};
     if (world.time().time - start > maxGameSeconds)
-      return "win-level: the waves did not finish within " +
-             std::to_string(static_cast<int>(maxGameSeconds)) + " s of game time";
+      return fail("win-level: the waves did not finish within " +
+                  std::to_string(static_cast<int>(maxGameSeconds)) + " s of game time");
     if (world.time().time != lastTime)
       lastTime = world.time().time, stillSince = world.time().unscaledTime;
     if (world.time().unscaledTime - stillSince >= maxGameSeconds)
-      return "win-level: the game clock stood still for " +
-             std::to_string(static_cast<int>(maxGameSeconds)) + " s (time scale 0)";
-    killSoldiers(world, -1);
+      return fail("win-level: the game clock stood still for " +
+                  std::to_string(static_cast<int>(maxGameSeconds)) + " s (time scale 0)");
+    (void)killSoldiers(world, -1);  // none living between waves is no fault
     world.step(dt);
   }
 }

@@ -52,7 +52,7 @@ void Player::onTriggerEnter(ft::Collider& other) {
   auto heal = [this] {
     if (playerController) playerController->hitPoints = 100.0f;
   };
-  if (pickup.compareTag("CollectGun")) {
+  if (pickup.compareTag(pickup_tags::Gun)) {
     auto* gun = pickup.getComponent<CollectGuns>();
     if (!gun) return;
     const int slot = gun->SwitchGunNumber;
@@ -65,11 +65,11 @@ void Player::onTriggerEnter(ft::Collider& other) {
       world().destroy(*parent);
     else
       world().destroy(pickup);
-  } else if (pickup.compareTag("power")) {
+  } else if (pickup.compareTag(pickup_tags::Health)) {
     heal();
     playPickupSound(pickup);
     world().destroy(pickup);
-  } else if (pickup.compareTag("Crate")) {
+  } else if (pickup.compareTag(pickup_tags::Crate)) {
     if (ft::GameObject* lid = pickup.root()->child(1)) lid->setActive(false);
     heal();
     playPickupSound(pickup);
@@ -77,7 +77,7 @@ void Player::onTriggerEnter(ft::Collider& other) {
       world().destroy(*parent);
     else
       world().destroy(pickup);
-  } else if (pickup.compareTag("grenadepick")) {
+  } else if (pickup.compareTag(pickup_tags::Grenade)) {
     PlayerWeapons* weapons = PlayerWeaponsComponent.get();
     ft::WeaponBehavior* grenades = weapons ? weapons->behaviorInSlot(10) : nullptr;
     world().log().info(std::to_string(grenades ? grenades->ammo : 0));

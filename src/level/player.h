@@ -15,6 +15,14 @@ namespace game {
 
 class PlayerWeapons;
 
+// The tags of the pickups the player's trigger reacts to.
+namespace pickup_tags {
+inline constexpr const char* Gun = "CollectGun";
+inline constexpr const char* Health = "power";
+inline constexpr const char* Crate = "Crate";
+inline constexpr const char* Grenade = "grenadepick";
+}  // namespace pickup_tags
+
 class Player : public ft::Component {
  public:
   static ft::Handle<Player> Instance;

@@ -20,7 +20,8 @@ expect timescale = 1
                                                         "pause.scn"));
   ASSERT_EQ(r.lines.size(), 1u);
   EXPECT_EQ(r.lines[0],
-            "pause.scn:6: win-level: the game clock stood still for 600 s (time scale 0)");
+            "pause.scn:6: win-level: the game clock stood still for 600 s (time scale 0) (frame "
+            "36034, game time 0.567 s)");
 }
 
 }  // namespace

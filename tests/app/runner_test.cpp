@@ -8,11 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/scenario/batch.h"
 #include "app/scenario/parser.h"
+#include "app/scenario/report.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/reflect.h"
 #include "platform/engine/ui/text.h"
+#include "support/command.h"
 
 namespace {
 
@@ -181,15 +184,16 @@ TEST(ScenarioRunner, FailedExpectationsNameTheLineAndWhatWasSeen) {
       "expect int HighScore > 0\nexpect field RunnerCounter.history[3] = 1\n");
   ASSERT_FALSE(r.passed);
   ASSERT_EQ(r.lines.size(), 4u);
-  EXPECT_EQ(r.lines[0], "t.scn:3: expected field RunnerCounter.count = 5, got 0");
+  EXPECT_EQ(r.lines[0],
+            "t.scn:3: expected field RunnerCounter.count = 5, got 0 (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[1],
             "t.scn:4: expected field RunnerCounter.nope = 1, got RunnerCounter.nope: RunnerCounter "
-            "has no field 'nope'");
-  EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0");
+            "has no field 'nope' (frame 1, game time 0.017 s)");
+  EXPECT_EQ(r.lines[2], "t.scn:5: expected int HighScore > 0, got 0 (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[3],
             "t.scn:6: expected field RunnerCounter.history[3] = 1, got RunnerCounter.history[3]: "
             "index 3 out of range "
-            "(history has 0)");
+            "(history has 0) (frame 1, game time 0.017 s)");
 }
 
 TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
@@ -200,31 +204,112 @@ TEST(ScenarioRunner, PathErrorsOnSceneObjectsReadAsSentences) {
   EXPECT_EQ(
       r.lines[0],
       "t.scn:3: expected field RunnerCounter.child[1].nope = 1, got RunnerCounter.child[1].nope: "
-      "a scene object has no field 'nope'");
+      "a scene object has no field 'nope' (frame 1, game time 0.017 s)");
   EXPECT_EQ(r.lines[1],
             "t.scn:4: expected field RunnerCounter.child.active = true, got RunnerCounter.child: "
-            "RunnerCounter has no field 'child'");
+            "RunnerCounter has no field 'child' (frame 1, game time 0.017 s)");
 }
 
 TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
   auto r = run("boot\nuntil scene Other within 0.5\nexpect int HighScore = 1\n");
   ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "t.scn:2: expected scene Other within 0.5 s, got \"Start\"");
+  EXPECT_EQ(
+      r.lines[0],
+      "t.scn:2: expected scene Other within 0.5 s, got \"Start\" (frame 30, game time 0.500 s)");
 }
 
 TEST(ScenarioRunner, UnknownClassesAndOperationsFailAtTheirLine) {
   auto r = run("boot\nframes 1\ncall Nobody.Go\n");
   ASSERT_EQ(r.lines.size(), 1u);
-  EXPECT_EQ(r.lines[0], "t.scn:3: unknown class Nobody");
+  EXPECT_EQ(r.lines[0], "t.scn:3: unknown class Nobody (frame 1, game time 0.017 s)");
   r = run("boot\nframes 1\ncall RunnerCounter.Go\n");
-  EXPECT_EQ(r.lines.at(0), "t.scn:3: RunnerCounter has no operation Go");
+  EXPECT_EQ(r.lines.at(0),
+            "t.scn:3: RunnerCounter has no operation Go (frame 1, game time 0.017 s)");
   r = run("load Elsewhere\n");
-  EXPECT_EQ(r.lines.at(0), "t.scn:1: scene \"Elsewhere\" is not in the build list");
+  EXPECT_EQ(r.lines.at(0),
+            "t.scn:1: scene \"Elsewhere\" is not in the build list (frame 0, game time 0.000 s)");
 }
 
-TEST(ScenarioRunner, ExitCodesAndReport) {
-  auto dir = std::filesystem::temp_directory_path() / "fireteam_runner_test";
-  std::filesystem::create_directories(dir);
+TEST(ScenarioRunner, IntegerOverflowIsAnErrorOfTheFile) {
+  const char* cases[] = {
+      "let x 9223372036854775807\nlet y $x + 1\n",
+      "expect int HighScore = 9223372036854775807 + 1\n",
+      "let x -9223372036854775807 - 2\n",
+      "let x 4611686018427387904 * 2\n",
+      "let x -9223372036854775807 - 1\nlet y -$x\n",
+  };
+  for (const char* text : cases) {
+    auto r = run(text);
+    EXPECT_EQ(r.status, ft::scenario::FileResult::Status::Error) << text;
+    ASSERT_EQ(r.lines.size(), 1u) << text;
+    EXPECT_NE(r.lines[0].find("integer overflow"), std::string::npos) << r.lines[0];
+    EXPECT_TRUE(r.lines[0].starts_with("t.scn:")) << r.lines[0];
+  }
+  // Just inside the range is no overflow.
+  EXPECT_TRUE(run("let x 9223372036854775806 + 1\nlet y -9223372036854775807 - 1\n").passed);
+}
+
+TEST(ScenarioRunner, LogAndTraceLinesCarryFrameAndGameTimeInOrder) {
+  ft::scenario::Runner runner(content(), ft::scenario::RunSettings{true, nullptr, false});
+  auto r = runner.runScript(ft::scenario::Parser::parse(
+      "boot\nframes 1\ncall RunnerCounter.Add 2\nclear\nframes 2\ncall RunnerCounter.Add 3\n",
+      "t.scn"));
+  ASSERT_TRUE(r.passed);
+  std::vector<std::string> texts;
+  for (auto& o : r.output) texts.push_back(o.text);
+  const std::vector<std::string> expected = {
+      "[frame 0, game time 0.000 s] t.scn:1: boot",
+      "[frame 0, game time 0.000 s] t.scn:2: frames 1",
+      "[frame 1, game time 0.017 s] t.scn:3: call RunnerCounter.Add 2",
+      // Written by the call and kept though the clear forgets it.
+      "[frame 1, game time 0.017 s] info: added 2",
+      "[frame 1, game time 0.017 s] t.scn:4: clear",
+      "[frame 1, game time 0.017 s] t.scn:5: frames 2",
+      "[frame 3, game time 0.050 s] t.scn:6: call RunnerCounter.Add 3",
+      "[frame 3, game time 0.050 s] info: added 3",
+  };
+  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(r.frames, 3);
+}
+
+TEST(ScenarioBatch, ChildProcessesGiveTheSameResultsInTheGivenOrder) {
+  const std::string dir = ft::test::freshDirectory("batch");
+  std::vector<std::string> files;
+  for (int i = 0; i < 6; ++i) {
+    const std::string f = dir + "/sub" + std::to_string(i % 2) + "/s" + std::to_string(i) + ".scn";
+    std::filesystem::create_directories(std::filesystem::path(f).parent_path());
+    std::ofstream(f) << "boot\nframes " << i + 1 << "\ncall RunnerCounter.Add " << i
+                     << "\nexpect field RunnerCounter.count = " << (i == 3 ? 0 : i) << "\n";
+  }
+  std::ofstream(dir + "/sub0/broken.scn") << "fly\n";
+  std::ofstream(dir + "/sub0/notes.txt") << "not a scenario\n";
+  auto results = [&](int jobs, std::string& text) {
+    ft::scenario::BatchOptions options;
+    options.paths = {dir};
+    options.jobs = jobs;
+    ft::scenario::Batch batch(content(), options);
+    std::ostringstream out, err;
+    EXPECT_EQ(batch.run(out, err), 2);
+    text = out.str();
+    std::vector<std::string> seen;
+    for (auto& r : batch.results()) {
+      seen.push_back(r.path + " " + ft::scenario::statusName(r.status));
+      for (auto& l : r.lines) seen.push_back(l);
+    }
+    return seen;
+  };
+  std::string serial, parallel;
+  const auto one = results(1, serial);
+  EXPECT_EQ(one.size(), 7u + 2u);  // seven files, a failure line and an error line
+  EXPECT_EQ(one.front(), dir + "/sub0/broken.scn error");
+  EXPECT_EQ(results(4, parallel), one);
+  EXPECT_EQ(parallel, serial);
+  EXPECT_NE(serial.find("5 passed, 1 failed, 1 error\n"), std::string::npos) << serial;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ScenarioBatch, ExitCodesAndReport) {
+  const std::filesystem::path dir = ft::test::freshDirectory("runner");
   auto write = [&](const char* name, const char* text) {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
@@ -232,20 +317,27 @@ TEST(ScenarioRunner, ExitCodesAndReport) {
   std::string good = write("good.scn", "boot\nframes 1\nexpect scene Start\n");
   std::string bad = write("bad.scn", "boot\nframes 1\nexpect scene Other\n");
   std::string broken = write("broken.scn", "boot\nfly away\n");
-  ft::scenario::Runner runner(content());
-  std::ostringstream out;
-  EXPECT_EQ(runner.runAll({good}, out), 0);
-  EXPECT_EQ(out.str(), "PASS " + good + "\n1 passed, 0 failed\n");
-  out.str("");
-  EXPECT_EQ(runner.runAll({good, bad}, out), 1);
-  EXPECT_NE(
-      out.str().find("FAIL " + bad + "\n" + bad + ":3: expected scene Other, got \"Start\"\n"),
-      std::string::npos)
-      << out.str();
-  EXPECT_NE(out.str().find("1 passed, 1 failed"), std::string::npos);
-  out.str("");
-  EXPECT_EQ(runner.runAll({broken, good}, out), 2);
-  EXPECT_NE(out.str().find(broken + ":2: "), std::string::npos) << out.str();
+  auto run = [&](std::vector<std::string> files, std::string& text) {
+    ft::scenario::BatchOptions options;
+    options.paths = std::move(files);
+    ft::scenario::Batch batch(content(), options);
+    std::ostringstream out, err;
+    int status = batch.run(out, err);
+    text = out.str();
+    return status;
+  };
+  std::string out;
+  EXPECT_EQ(run({good}, out), 0);
+  EXPECT_EQ(out, "PASS " + good + "\n1 passed, 0 failed, 0 errors\n");
+  EXPECT_EQ(run({good, bad}, out), 1);
+  EXPECT_NE(out.find("FAIL " + bad + "\n" + bad +
+                     ":3: expected scene Other, got \"Start\" (frame 1, game time 0.017 s)\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 1 failed, 0 errors"), std::string::npos);
+  EXPECT_EQ(run({broken, good, bad}, out), 2);
+  EXPECT_NE(out.find(broken + ":2: "), std::string::npos) << out;
+  EXPECT_NE(out.find("1 passed, 1 failed, 1 error\n"), std::string::npos) << out;
   std::filesystem::remove_all(dir);
 }
 

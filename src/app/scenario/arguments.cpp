@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 namespace ft::scenario {
 
 Arguments::Arguments(std::span<const Token> tokens, std::string name, std::string usage)
@@ -21,6 +23,7 @@ std::int64_t Arguments::wholeNumber(std::size_t i, std::int64_t least, std::int6
   if (!whole || *whole < least || *whole > most) {
     std::string wanted = "a whole number";
     if (least >= 0) wanted += fmt::format(" from {}", least);
+    if (most < std::numeric_limits<std::int32_t>::max()) wanted += fmt::format(" to {}", most);
     fail(fmt::format("expected {}, got {}", wanted, describe(token)));
   }
   return *whole;

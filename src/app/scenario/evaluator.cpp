@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/scenario/field_access.h"
+#include "app/scenario/limits.h"
 #include "platform/engine/core/world.h"
 
 namespace ft::scenario {
@@ -56,14 +57,27 @@ Evaluated arithmetic(Expr::Kind kind, const Dyn& a, const Dyn& b) {
   if (!x || !y)
     return {Dyn::none(), "arithmetic on " + show(x ? b : a) + ", which is not a number"};
   if (x->kind == Dyn::Kind::Int && y->kind == Dyn::Kind::Int) {
+    int64_t r = 0;
+    bool overflow = false;
+    const char* sign = "*";
     switch (kind) {
       case Expr::Kind::Add:
-        return {Dyn::ofInt(x->i + y->i), {}};
+        overflow = __builtin_add_overflow(x->i, y->i, &r), sign = "+";
+        break;
       case Expr::Kind::Subtract:
-        return {Dyn::ofInt(x->i - y->i), {}};
+        overflow = __builtin_sub_overflow(x->i, y->i, &r), sign = "-";
+        break;
       default:
-        return {Dyn::ofInt(x->i * y->i), {}};
+        overflow = __builtin_mul_overflow(x->i, y->i, &r);
+        break;
     }
+    if (overflow) {
+      return {
+          Dyn::none(),
+          fmt::format("integer overflow: {} {} {} is beyond the 64-bit range", x->i, sign, y->i),
+          true};
+    }
+    return {Dyn::ofInt(r), {}};
   }
   double p = x->number(), q = y->number();
   switch (kind) {
@@ -94,7 +108,13 @@ Dyn fromLiteral(const Literal& literal) {
       literal);
 }
 
-Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
+namespace {
+
+Evaluated evaluateAt(World& world, const Expr& expr, const Variables& vars, int depth) {
+  if (depth > kMaxEvaluationDepth) {
+    return {Dyn::none(), fmt::format("expression nests deeper than {} levels", kMaxEvaluationDepth),
+            true};
+  }
   switch (expr.kind) {
     case Expr::Kind::Leaf:
       return std::visit(
@@ -117,18 +137,28 @@ Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
           },
           expr.leaf);
     case Expr::Kind::Negate: {
-      Evaluated a = evaluate(world, expr.operands[0], vars);
+      Evaluated a = evaluateAt(world, expr.operands[0], vars, depth + 1);
       if (!a.error.empty()) return a;
+      if (a.value.kind == Dyn::Kind::Int && a.value.i == INT64_MIN) {
+        return {Dyn::none(),
+                fmt::format("integer overflow: -({}) is beyond the 64-bit range", a.value.i), true};
+      }
       return arithmetic(Expr::Kind::Multiply, a.value, Dyn::ofInt(-1));
     }
     default: {
-      Evaluated a = evaluate(world, expr.operands[0], vars);
+      Evaluated a = evaluateAt(world, expr.operands[0], vars, depth + 1);
       if (!a.error.empty()) return a;
-      Evaluated b = evaluate(world, expr.operands[1], vars);
+      Evaluated b = evaluateAt(world, expr.operands[1], vars, depth + 1);
       if (!b.error.empty()) return b;
       return arithmetic(expr.kind, a.value, b.value);
     }
   }
+}
+
+}  // namespace
+
+Evaluated evaluate(World& world, const Expr& expr, const Variables& vars) {
+  return evaluateAt(world, expr, vars, 0);
 }
 
 bool compare(const Dyn& actual, CompareOp op, const Dyn& expected) {
@@ -162,28 +192,31 @@ bool compare(const Dyn& actual, CompareOp op, const Dyn& expected) {
              : d.kind == Dyn::Kind::Component ? static_cast<const void*>(d.component)
                                               : nullptr;
     };
-    if (op == CompareOp::Equal) return identity(actual) == identity(expected);
-    if (op == CompareOp::NotEqual) return identity(actual) != identity(expected);
+    auto isReference = [](const Dyn& d) {
+      return d.kind == Dyn::Kind::Object || d.kind == Dyn::Kind::Component ||
+             d.kind == Dyn::Kind::None;
+    };
+    // A reference, empty or not, is no number: it equals only another reference.
+    const bool same =
+        isReference(actual) && isReference(expected) && identity(actual) == identity(expected);
+    if (op == CompareOp::Equal) return same;
+    if (op == CompareOp::NotEqual) return !same;
     return false;
   }
   auto a = asNumber(actual), b = asNumber(expected);
   if (!a || !b) return op == CompareOp::NotEqual;  // a text that is no number equals no number
   if (a->kind == Dyn::Kind::Float || b->kind == Dyn::Kind::Float) {
-    double x = a->number(), y = b->number();
-    bool near = std::fabs(x - y) <= kFloatTolerance;
+    // Only equality allows for the rounding of a 32-bit field; order compares exactly, so
+    // that `fill < 1` holds for 0.999999.
+    const double x = a->number(), y = b->number();
+    const bool near = std::fabs(x - y) <= kFloatTolerance;
     switch (op) {
       case CompareOp::Equal:
         return near;
       case CompareOp::NotEqual:
         return !near;
-      case CompareOp::Less:
-        return x < y && !near;
-      case CompareOp::LessEqual:
-        return x < y || near;
-      case CompareOp::Greater:
-        return x > y && !near;
-      case CompareOp::GreaterEqual:
-        return x > y || near;
+      default:
+        return ordered(x, y);
     }
   }
   return ordered(a->i, b->i);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/scenario/limits.h"
+
 namespace ft::scenario {
 
 namespace {
@@ -193,6 +195,8 @@ class ValueReader {
   }
 
   Expr binary(Expr::Kind kind, Expr lhs, Expr rhs) {
+    if (++operators_ > kMaxExpressionOperators)
+      fail(fmt::format("more than {} operators", kMaxExpressionOperators));
     Expr expr;
     expr.kind = kind;
     expr.operands.push_back(std::move(lhs));
@@ -219,8 +223,20 @@ class ValueReader {
     return expr;
   }
 
+  // Counts the nesting of minus signs and parentheses, so that a hostile VALUE cannot run
+  // the recursion of the reader (or of the evaluator and destructors after it) off the stack.
+  struct Deeper {
+    explicit Deeper(ValueReader& r) : reader(r) {
+      if (++reader.depth_ > kMaxExpressionDepth)
+        reader.fail(fmt::format("nests deeper than {} levels", kMaxExpressionDepth));
+    }
+    ~Deeper() { --reader.depth_; }
+    ValueReader& reader;
+  };
+
   Expr unary() {
     if (!next(Piece::Kind::Minus)) return primary();
+    Deeper deeper(*this);
     Expr inner = unary();
     // A minus written before a number is part of that number.
     if (inner.kind == Expr::Kind::Leaf) {
@@ -251,6 +267,7 @@ class ValueReader {
       case Piece::Kind::Operand:
         return std::move(piece.operand);
       case Piece::Kind::Open: {
+        Deeper deeper(*this);
         Expr inner = sum();
         if (!next(Piece::Kind::Close)) fail("missing ')'");
         return inner;
@@ -265,6 +282,8 @@ class ValueReader {
   std::string written_;
   std::vector<Piece> pieces_;
   std::size_t at_ = 0;
+  int depth_ = 0;
+  int operators_ = 0;
 };
 
 }  // namespace

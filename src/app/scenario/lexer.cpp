@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/scenario/limits.h"
 #include "app/scenario/parse_error.h"
 
 namespace ft::scenario {
@@ -54,6 +55,10 @@ bool Lexer::next(Line& line) {
     const std::string_view raw = text_.substr(pos_, end - pos_);
     pos_ = end + 1;
     ++lineNumber_;
+    if (raw.size() > kMaxLineLength) {
+      throw ParseError(path_, lineNumber_,
+                       fmt::format("line longer than {} characters", kMaxLineLength));
+    }
     std::string source;
     std::vector<Token> tokens = tokenize(raw, path_, lineNumber_, &source);
     if (tokens.empty()) continue;

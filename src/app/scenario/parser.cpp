@@ -8,10 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "app/exit_status.h"
 #include "app/scenario/arguments.h"
 #include "app/scenario/condition_parser.h"
 #include "app/scenario/expression_parser.h"
 #include "app/scenario/lexer.h"
+#include "app/scenario/limits.h"
+#include "app/scenario/name_check.h"
 #include "app/scenario/parse_error.h"
 
 namespace ft::scenario {
@@ -23,7 +26,26 @@ constexpr int kIntMost = std::numeric_limits<int>::max();
 constexpr std::int64_t kInt64Most = std::numeric_limits<std::int64_t>::max();
 
 using Variables = std::set<std::string>;
-using Read = Instruction (*)(const Arguments&, Variables&);
+
+// What the commands read so far tell the next one: the names bound by lets, and the frame
+// time, which turns seconds into frames for the bound on one command's frames.
+struct State {
+  Variables variables;
+  double dt = 1.0 / 60.0;
+};
+
+using Read = Instruction (*)(const Arguments&, State&);
+
+// A number of seconds that, at the current frame time, stays within the frames one command
+// may run.
+double boundedSeconds(const Arguments& args, std::size_t i, const State& state) {
+  const double s = args.seconds(i);
+  if (!(s / state.dt <= double(kMaxFramesPerCommand))) {
+    args.fail(fmt::format("{} s at dt {:g} would be more than {} frames, the most one command runs",
+                          args.text(i), state.dt, kMaxFramesPerCommand));
+  }
+  return s;
+}
 
 struct CommandForm {
   std::string_view name;
@@ -31,28 +53,32 @@ struct CommandForm {
   Read read;
 };
 
-Instruction seed(const Arguments& args, Variables&) {
+Instruction seed(const Arguments& args, State&) {
   args.requireCount(1);
   return Seed{static_cast<std::uint64_t>(args.wholeNumber(0, 0, kInt64Most))};
 }
 
-Instruction frameTime(const Arguments& args, Variables&) {
+Instruction frameTime(const Arguments& args, State& state) {
   args.requireCount(1);
-  return FrameTime{args.seconds(0, true)};
+  const double dt = args.seconds(0, true);
+  if (dt < 0.0001 || dt > 1)
+    args.fail(fmt::format("expected 0.0001 to 1 s, got \"{}\"", args.text(0)));
+  state.dt = dt;
+  return FrameTime{dt};
 }
 
 template <PrefKind kind>
-Instruction setPref(const Arguments& args, Variables& variables) {
+Instruction setPref(const Arguments& args, State& state) {
   args.requireCount(2, kOpen);
-  return SetPref{kind, args.text(0), args.value(1, variables)};
+  return SetPref{kind, args.text(0), args.value(1, state.variables)};
 }
 
-Instruction setField(const Arguments& args, Variables& variables) {
+Instruction setField(const Arguments& args, State& state) {
   args.requireCount(2, kOpen);
-  return SetField{args.fieldPath(0), args.value(1, variables)};
+  return SetField{args.fieldPath(0), args.value(1, state.variables)};
 }
 
-Instruction network(const Arguments& args, Variables&) {
+Instruction network(const Arguments& args, State&) {
   args.requireCount(1);
   return SetNetwork{args.keyword<Reachability>(0, "network",
                                                {{"none", Reachability::None},
@@ -60,12 +86,12 @@ Instruction network(const Arguments& args, Variables&) {
                                                 {"lan", Reachability::Lan}})};
 }
 
-Instruction memory(const Arguments& args, Variables&) {
+Instruction memory(const Arguments& args, State&) {
   args.requireCount(1);
   return SetMemory{args.wholeNumber(0, 0, kInt64Most)};
 }
 
-Instruction ads(const Arguments& args, Variables&) {
+Instruction ads(const Arguments& args, State&) {
   args.requireCount(2);
   const AdKind kind = args.keyword<AdKind>(0, "advert kind",
                                            {{"interstitial", AdKind::Interstitial},
@@ -74,7 +100,7 @@ Instruction ads(const Arguments& args, Variables&) {
   return SetAds{kind, args.keyword<bool>(1, "switch", {{"on", true}, {"off", false}})};
 }
 
-Instruction videoResult(const Arguments& args, Variables&) {
+Instruction videoResult(const Arguments& args, State&) {
   args.requireCount(1);
   return SetVideoResult{args.keyword<VideoResult>(0, "video result",
                                                   {{"finished", VideoResult::Finished},
@@ -83,50 +109,50 @@ Instruction videoResult(const Arguments& args, Variables&) {
 }
 
 template <class Plain>
-Instruction plain(const Arguments& args, Variables&) {
+Instruction plain(const Arguments& args, State&) {
   args.requireCount(0);
   return Plain{};
 }
 
-Instruction load(const Arguments& args, Variables&) {
+Instruction load(const Arguments& args, State&) {
   args.requireCount(1);
   return Load{args.text(0)};
 }
 
-Instruction frames(const Arguments& args, Variables&) {
+Instruction frames(const Arguments& args, State&) {
   args.requireCount(1);
-  return RunFrames{args.wholeNumber(0, 0, kInt64Most)};
+  return RunFrames{args.wholeNumber(0, 0, kMaxFramesPerCommand)};
 }
 
-Instruction seconds(const Arguments& args, Variables&) {
+Instruction seconds(const Arguments& args, State& state) {
   args.requireCount(1);
-  return RunSeconds{args.seconds(0)};
+  return RunSeconds{boundedSeconds(args, 0, state)};
 }
 
-Instruction until(const Arguments& args, Variables& variables) {
+Instruction until(const Arguments& args, State& state) {
   const std::size_t n = args.size();
   if (n < 3 || args[n - 2].kind == Token::Kind::Quoted || args[n - 2].text != "within") {
     args.fail("expected a condition, then \"within S\" (usage: until CONDITION within S)");
   }
   Condition condition =
-      ConditionParser::parse(args.from(0).first(n - 2), "until", " within S", variables);
-  return Until{std::move(condition), args.seconds(n - 1)};
+      ConditionParser::parse(args.from(0).first(n - 2), "until", " within S", state.variables);
+  return Until{std::move(condition), boundedSeconds(args, n - 1, state)};
 }
 
-Instruction let(const Arguments& args, Variables& variables) {
+Instruction let(const Arguments& args, State& state) {
   args.requireCount(2, kOpen);
   const Token& name = args[0];
   if (name.kind == Token::Kind::Quoted || !ExpressionParser::isIdentifier(name.text)) {
     args.fail(
         fmt::format("expected a name of letters, digits and _, got {}", Arguments::describe(name)));
   }
-  Let bound{name.text, args.value(1, variables)};
+  Let bound{name.text, args.value(1, state.variables)};
   // Bound after its own VALUE, so `let x $x + 1` needs an earlier x.
-  variables.insert(name.text);
+  state.variables.insert(name.text);
   return bound;
 }
 
-Instruction call(const Arguments& args, Variables&) {
+Instruction call(const Arguments& args, State&) {
   args.requireCount(1, kOpen);
   const Token& target = args[0];
   std::optional<FieldPath> path;
@@ -163,19 +189,19 @@ Instruction call(const Arguments& args, Variables&) {
   return result;
 }
 
-Instruction killSoldiers(const Arguments& args, Variables&) {
+Instruction killSoldiers(const Arguments& args, State&) {
   args.requireCount(0, 1);
   KillSoldiers kill;
   if (args.size() == 1) kill.count = static_cast<int>(args.wholeNumber(0, 0, kIntMost));
   return kill;
 }
 
-Instruction playerHp(const Arguments& args, Variables& variables) {
+Instruction playerHp(const Arguments& args, State& state) {
   args.requireCount(1, kOpen);
-  return PlayerHp{args.value(0, variables)};
+  return PlayerHp{args.value(0, state.variables)};
 }
 
-Instruction press(const Arguments& args, Variables&) {
+Instruction press(const Arguments& args, State&) {
   args.requireCount(1);
   return Press{args.keyword<PressInput>(0, "input",
                                         {{"next", PressInput::Next},
@@ -198,7 +224,7 @@ Instruction press(const Arguments& args, Variables&) {
 }
 
 template <bool held>
-Instruction hold(const Arguments& args, Variables&) {
+Instruction hold(const Arguments& args, State&) {
   args.requireCount(1);
   return Hold{args.keyword<HoldInput>(
                   0, "input",
@@ -206,12 +232,12 @@ Instruction hold(const Arguments& args, Variables&) {
               held};
 }
 
-Instruction scroll(const Arguments& args, Variables& variables) {
+Instruction scroll(const Arguments& args, State& state) {
   args.requireCount(1, kOpen);
-  return Scroll{args.value(0, variables)};
+  return Scroll{args.value(0, state.variables)};
 }
 
-Instruction pickup(const Arguments& args, Variables&) {
+Instruction pickup(const Arguments& args, State&) {
   args.requireCount(1, 2);
   const PickupKind kind = args.keyword<PickupKind>(0, "pickup",
                                                    {{"gun", PickupKind::Gun},
@@ -225,13 +251,13 @@ Instruction pickup(const Arguments& args, Variables&) {
   return result;
 }
 
-Instruction claimDay(const Arguments& args, Variables&) {
+Instruction claimDay(const Arguments& args, State&) {
   args.requireCount(1);
   return ClaimDay{static_cast<int>(args.wholeNumber(0, 0, kIntMost))};
 }
 
-Instruction expect(const Arguments& args, Variables& variables) {
-  return Expect{ConditionParser::parse(args.from(0), "expect", "", variables)};
+Instruction expect(const Arguments& args, State& state) {
+  return Expect{ConditionParser::parse(args.from(0), "expect", "", state.variables)};
 }
 
 constexpr CommandForm kCommands[] = {
@@ -278,39 +304,77 @@ const CommandForm* findCommand(const Token& head) {
 
 }  // namespace
 
-Script Parser::parse(std::string_view text, const std::string& path) {
+Script Parser::parse(std::string_view text, const std::string& path, const ParseNames* names) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.size() > kMaxFileBytes) {
+    throw ParseError(
+        path, 0,
+        fmt::format("larger than {} bytes, the most a scenario file may hold", kMaxFileBytes));
+  }
   Script script{path, {}};
-  Variables variables;
+  State state;
   Lexer lexer(text, path);
   Line line;
   while (lexer.next(line)) {
     const Token& head = line.tokens.front();
     const CommandForm* form = findCommand(head);
     if (!form) {
-      throw ParseError(path, line.number,
-                       fmt::format("unknown command {}", Arguments::describe(head)));
+      std::vector<std::string> known;
+      for (const CommandForm& f : kCommands) known.emplace_back(f.name);
+      throw ParseError(
+          path, line.number,
+          fmt::format("unknown command {}{}", Arguments::describe(head),
+                      head.kind == Token::Kind::Quoted ? std::string()
+                                                       : app::didYouMean(head.text, known)));
     }
     const std::string usage = form->usage.empty() ? std::string(form->name)
                                                   : fmt::format("{} {}", form->name, form->usage);
     const Arguments args(std::span<const Token>(line.tokens).subspan(1), std::string(form->name),
                          usage);
     try {
-      script.commands.push_back(Command{line.number, line.source, form->read(args, variables)});
+      script.commands.push_back(Command{line.number, line.source, form->read(args, state)});
     } catch (const SyntaxError& error) {
       throw ParseError(path, line.number, error.what());
+    }
+    if (names) {
+      if (auto fault = checkNames(script.commands.back().instruction, *names); !fault.empty())
+        throw ParseError(path, line.number, fault);
     }
   }
   return script;
 }
 
-Script Parser::parseFile(const std::string& path) {
+namespace {
+
+std::string readBounded(const std::string& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) throw ParseError(path, 0, "is a directory");
   std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
   if (!in) throw ParseError(path, 0, "cannot read the file");
-  return parse(text.str(), path);
+  // Read in pieces up to one byte past the limit, so that /dev/zero or a huge file is refused
+  // without reading it whole.
+  std::string text;
+  char buffer[1 << 16];
+  while (text.size() <= kMaxFileBytes + 3) {
+    in.read(buffer, sizeof buffer);
+    if (in.gcount() <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw ParseError(path, 0, "cannot read the file");
+  if (text.size() > kMaxFileBytes + 3) {
+    throw ParseError(
+        path, 0,
+        fmt::format("larger than {} bytes, the most a scenario file may hold", kMaxFileBytes));
+  }
+  return text;
 }
+
+}  // namespace
+
+Script Parser::parseFile(const std::string& path, const ParseNames& names) {
+  return parse(readBounded(path), path, &names);
+}
+
+Script Parser::parseFile(const std::string& path) { return parse(readBounded(path), path); }
 
 }  // namespace ft::scenario

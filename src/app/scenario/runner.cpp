@@ -1,10 +1,14 @@
 #include "app/scenario/runner.h"
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <cmath>
 
 #include "app/game_control.h"
 #include "app/scenario/evaluator.h"
 #include "app/scenario/field_access.h"
+#include "app/scenario/limits.h"
 #include "app/scenario/parse_error.h"
 #include "app/scenario/parser.h"
 #include "platform/engine/content/content.h"
@@ -20,7 +24,8 @@ constexpr double kWinLevelGameSeconds = 600.0;
 // Why a check did not hold: the value seen, or an error that made it impossible to check.
 struct Check {
   bool holds = false;
-  std::string got;  // shown after "got"
+  std::string got;     // shown after "got"
+  bool fault = false;  // the scenario itself is at fault (an overflow, say): an error
 };
 
 std::string clauseText(const std::string& source, const char* keyword) {
@@ -38,44 +43,77 @@ std::string clauseText(const std::string& source, const char* keyword) {
 
 class Execution {
  public:
-  Execution(const Script& script, std::shared_ptr<const Content> content, std::ostream* echo,
-            const std::function<void(World&)>& observer)
-      : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), echo_(echo) {
+  Execution(const Script& script, std::shared_ptr<const Content> content,
+            const RunSettings& settings, const std::function<void(World&)>& observer)
+      : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), settings_(settings) {
     control::applyScenarioPlatform(world_);
     world_.onFrameEnd = observer;
   }
 
   FileResult run() {
+    result_.path = script_.path;
     for (const Command& cmd : script_.commands) {
       cmd_ = &cmd;
-      if (!execute(cmd.instruction)) break;
+      if (settings_.trace)
+        emit(false, fmt::format("{}:{}: {}", script_.path, cmd.line, cmd.source));
+      const bool goOn = execute(cmd.instruction);
+      flushLog();
+      if (!goOn || error_) break;
     }
-    flushEcho();
-    result_.passed = result_.lines.empty();
-    return result_;
+    flushLog();
+    result_.status = error_                  ? FileResult::Status::Error
+                     : result_.lines.empty() ? FileResult::Status::Passed
+                                             : FileResult::Status::Failed;
+    result_.passed = result_.status == FileResult::Status::Passed;
+    result_.unreadable = error_;
+    result_.frames = world_.time().frameCount;
+    result_.gameTime = world_.time().time;
+    return std::move(result_);
   }
 
  private:
+  // Where in the run a line belongs: the frame count and the game clock.
+  std::string when() const {
+    return fmt::format("frame {}, game time {:.3f} s", world_.time().frameCount,
+                       world_.time().time);
+  }
+
   void fail(const std::string& message) {
-    result_.lines.push_back(script_.path + ":" + std::to_string(cmd_->line) + ": " + message);
+    result_.lines.push_back(
+        fmt::format("{}:{}: {} ({})", script_.path, cmd_->line, message, when()));
+  }
+
+  // The scenario itself is wrong in a way only running it shows: the file is an error.
+  bool scriptError(const std::string& message) {
+    result_.lines.push_back(fmt::format("{}:{}: {}", script_.path, cmd_->line, message));
+    error_ = true;
+    return false;
+  }
+
+  void emit(bool isLog, std::string text) {
+    text = fmt::format("[{}] {}", when(), text);
+    if (settings_.live && (!isLog || settings_.liveLog)) *settings_.live << text << "\n";
+    result_.output.push_back(OutputLine{isLog, std::move(text)});
   }
 
   void stepFrame() {
     world_.step(static_cast<float>(dt_));
-    flushEcho();
+    flushLog();
   }
 
-  void flushEcho() {
-    if (!echo_) return;
+  // Log lines join the output as soon as they are written, so that they come out in order
+  // with the trace and are kept even when a `clear` forgets them.
+  void flushLog() {
     const auto& lines = world_.log().lines();
-    for (; echoed_ < lines.size(); ++echoed_)
-      *echo_ << (lines[echoed_].level == Log::Level::Error ? "[error] " : "[info] ")
-             << lines[echoed_].text << "\n";
-    if (echoed_ > lines.size()) echoed_ = lines.size();
+    if (logged_ > lines.size()) logged_ = lines.size();
+    for (; logged_ < lines.size(); ++logged_)
+      emit(true, (lines[logged_].level == Log::Level::Error ? "error: " : "info: ") +
+                     lines[logged_].text);
   }
 
   bool value(const Expr& e, Dyn& out) {
     Evaluated v = evaluate(world_, e, vars_);
+    if (v.fault) return scriptError(v.error);
     if (!v.error.empty()) {
       fail(v.error);
       return false;
@@ -151,19 +189,28 @@ class Execution {
       return fail("scene \"" + l.scene + "\" is not in the build list"), false;
     return true;
   }
+  bool tooLong(double frames) {
+    return scriptError(fmt::format(
+        "{} would run {:.0f} frames at dt {:g}; one command runs at most {} frames",
+        cmd_->source.substr(0, cmd_->source.find(' ')), frames, dt_, kMaxFramesPerCommand));
+  }
   bool run(const RunFrames& f) {
+    if (f.count > kMaxFramesPerCommand) return tooLong(double(f.count));
     for (int64_t i = 0; i < f.count; ++i) stepFrame();
     return true;
   }
   bool run(const RunSeconds& s) {
-    int64_t frames = static_cast<int64_t>(std::ceil(s.seconds / dt_ - 1e-9));
-    for (int64_t i = 0; i < frames; ++i) stepFrame();
+    const double frames = std::ceil(s.seconds / dt_ - 1e-9);
+    if (!(frames <= double(kMaxFramesPerCommand))) return tooLong(frames);
+    for (int64_t i = 0; i < static_cast<int64_t>(frames); ++i) stepFrame();
     return true;
   }
   bool run(const Until& u) {
+    if (!(u.within / dt_ <= double(kMaxFramesPerCommand + 1))) return tooLong(u.within / dt_);
     double elapsed = 0;
     for (;;) {
       Check c = check(u.condition);
+      if (c.fault) return scriptError(c.got);
       if (c.holds) return true;
       if (elapsed + 1e-9 >= u.within) {
         fail("expected " + clauseText(cmd_->source, "until") + " within " + fmtSeconds(u.within) +
@@ -193,9 +240,9 @@ class Execution {
     op->call(*target, args);
     return true;
   }
-  bool action(const std::string& err) {
-    if (!err.empty()) {
-      fail(err);
+  bool action(const Status& status) {
+    if (!status) {
+      fail(status.error());
       return false;
     }
     return true;
@@ -225,12 +272,14 @@ class Execution {
   bool run(const ThrowGrenade&) { return action(control::throwGrenade(world_)); }
   bool run(const ClaimDay& d) { return action(control::claimDay(world_, d.day)); }
   bool run(const Clear&) {
+    flushLog();
     control::clearRecords(world_);
-    echoed_ = 0;
+    logged_ = 0;
     return true;
   }
   bool run(const Expect& e) {
     Check c = check(e.condition);
+    if (c.fault) return scriptError(c.got);
     if (!c.holds) fail("expected " + clauseText(cmd_->source, "expect") + ", got " + c.got);
     return true;
   }
@@ -250,7 +299,7 @@ class Execution {
 
   Check compareTo(const Dyn& actual, CompareOp op, const Expr& expected) {
     Evaluated e = evaluate(world_, expected, vars_);
-    if (!e.error.empty()) return {false, e.error};
+    if (!e.error.empty()) return {false, e.error, e.fault};
     return {compare(actual, op, e.value), show(actual)};
   }
 
@@ -284,16 +333,19 @@ class Execution {
       case GameValue::Volume:
         v = control::masterVolume(world_);
         break;
-      case GameValue::LookSensitivity:
-        if (!control::lookSensitivity(world_, v)) return {false, "no live look controller"};
+      case GameValue::LookSensitivity: {
+        auto s = control::lookSensitivity(world_);
+        if (!s) return {false, s.error()};
+        v = *s;
         break;
+      }
     }
     return compareTo(Dyn::ofFloat(v), g.op, g.value);
   }
   Check test(const SlotCompare& s) {
-    double v = 0;
-    if (auto err = control::slotValue(world_, s.slot, s.property, v); !err.empty())
-      return {false, err};
+    auto r = control::slotValue(world_, s.slot, s.property);
+    if (!r) return {false, r.error()};
+    const double v = *r;
     Dyn actual = s.property == SlotProperty::Ammo ? Dyn::ofInt(static_cast<int64_t>(v))
                                                   : Dyn::ofBool(v != 0);
     return compareTo(actual, s.op, s.value);
@@ -332,8 +384,9 @@ class Execution {
     GameObject* o = nullptr;
     std::string err;
     if (!target(t.path, c, o, err)) return {false, err};
-    bool given = control::triggered(world_, c, o, t.trigger, err);
-    if (!err.empty()) return {false, err};
+    auto r = control::triggered(world_, c, o, t.trigger);
+    if (!r) return {false, r.error()};
+    const bool given = *r;
     return {given == t.given, given ? "given" : "not given"};
   }
   Check test(const PlayedCheck& p) {
@@ -341,15 +394,17 @@ class Execution {
     GameObject* o = nullptr;
     std::string err;
     if (!target(p.path, c, o, err)) return {false, err};
-    bool played = control::started(world_, c, o, err);
-    if (!err.empty()) return {false, err};
+    auto r = control::started(world_, c, o);
+    if (!r) return {false, r.error()};
+    const bool played = *r;
     return {played == p.played, played ? "played" : "not played"};
   }
 
   const Script& script_;
   World world_;
-  std::ostream* echo_;
-  size_t echoed_ = 0;
+  const RunSettings& settings_;
+  size_t logged_ = 0;
+  bool error_ = false;
   const Command* cmd_ = nullptr;
   double dt_ = 1.0 / 60.0;
   Variables vars_;
@@ -359,33 +414,25 @@ class Execution {
 }  // namespace
 
 FileResult Runner::runScript(const Script& script) const {
-  return Execution(script, content_, echo_, observer_).run();
+  const auto start = std::chrono::steady_clock::now();
+  FileResult r = Execution(script, content_, settings_, observer_).run();
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
 }
+
+std::vector<std::string> Runner::sceneNames() const { return content_->buildList(); }
 
 FileResult Runner::runFile(const std::string& path) const {
   try {
-    return runScript(Parser::parseFile(path));
+    return runScript(Parser::parseFile(path, ParseNames{content_->buildList(), true}));
   } catch (const ParseError& e) {
     FileResult r;
+    r.path = path;
+    r.status = FileResult::Status::Error;
     r.unreadable = true;
     r.lines.push_back(e.what());
     return r;
   }
-}
-
-int Runner::runAll(const std::vector<std::string>& files, std::ostream& out) const {
-  int passed = 0, failed = 0;
-  bool unreadable = false;
-  for (auto& f : files) {
-    FileResult r = runFile(f);
-    out << (r.passed ? "PASS " : "FAIL ") << f << "\n";
-    for (auto& l : r.lines) out << l << "\n";
-    out.flush();
-    (r.passed ? passed : failed) += 1;
-    unreadable |= r.unreadable;
-  }
-  out << passed << " passed, " << failed << " failed\n";
-  return unreadable ? 2 : failed ? 1 : 0;
 }
 
 }  // namespace ft::scenario

@@ -8,9 +8,12 @@
 #include <thread>
 
 #include "app/bot.h"
+#include "app/bot_skill.h"
 #include "app/commands.h"
+#include "app/exit_status.h"
 #include "app/extra_subcommands.h"
 #include "app/scenario/runner.h"
+#include "app/store_guard.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
@@ -89,24 +92,31 @@ class Presenter {
 
 int runScenario(std::shared_ptr<const Content> content, Presenter& presenter,
                 const WindowOptions& options) {
-  scenario::Runner runner(std::move(content));
-  if (options.showLog) runner.setEcho(&std::cerr);
+  scenario::RunSettings settings;
+  settings.live = options.showLog ? &std::cerr : nullptr;
+  settings.liveLog = options.showLog;
+  scenario::Runner runner(std::move(content), settings);
   runner.setFrameObserver([&](World& world) { presenter.present(world, true, false); });
-  return runner.runAll({options.scenario}, std::cout);
+  scenario::FileResult r = runner.runFile(options.scenario);
+  std::cout << (r.passed ? "PASS " : "FAIL ") << options.scenario << "\n";
+  for (const std::string& line : r.lines) std::cout << line << "\n";
+  if (r.unreadable) return app::kExitUsage;
+  return r.passed ? app::kExitOk : app::kExitFailed;
 }
 
 int runPlay(std::shared_ptr<const Content> content, std::unique_ptr<Preferences> prefs,
-            GameWindow& window, Presenter& presenter, const WindowOptions& options) {
+            GameWindow& window, Presenter& presenter, const WindowOptions& options,
+            app::Skill skill) {
   World world(WorldOptions{std::move(content), std::move(prefs), options.seed});
   world.log().setConsole(options.showLog);
+  app::StoreGuard store(world.prefs(), std::cerr);
   const bool fixedTime = !options.screenshot.empty() || !options.screenshotsDir.empty();
   std::unique_ptr<app::Bot> bot;
-  if (options.bot) bot = std::make_unique<app::Bot>(world);
+  if (options.bot) bot = std::make_unique<app::Bot>(world, skill, options.seed);
   world.onFrameEnd = [&](World& w) { presenter.present(w, false, !bot); };
   world.loadScene(0);
   auto last = std::chrono::steady_clock::now();
-  int resultWait = -1;
-  bool won = false;
+  int status = app::kExitOk;
   while (!presenter.finished()) {
     if (!window.pollEvents(world, !bot)) break;
     float dt = kFixedDt;
@@ -115,26 +125,27 @@ int runPlay(std::shared_ptr<const Content> content, std::unique_ptr<Preferences>
       dt = std::clamp(std::chrono::duration<float>(now - last).count(), 1.0f / 240, 1.0f / 10);
     last = now;
     if (bot) {
-      std::string result;
-      if (resultWait > 0) {
-        --resultWait;
-      } else if (resultWait == 0) {
-        bot->continueAfterResult(won);
-        resultWait = -1;
-      } else if (bot->takeLevelEnd(result)) {
-        std::cout << fmt::format("level ended: {}\n", result);
-        won = result == "completed";
-        resultWait = 240;  // let the result screen count up first
-      } else {
-        bot->think();
+      bot->think();
+      if (!bot->failure().empty()) {
+        status = app::report(app::kExitUsage, "window", bot->failure());
+        break;
       }
     } else {
       window.applyInput(world);
     }
     world.step(dt);
+    if (store.gaveUp()) {
+      status = app::kExitUsage;
+      break;
+    }
+    app::LevelRecord record;
+    if (bot && bot->takeLevelRecord(record))
+      std::cout << fmt::format("level {} ended after {:.0f} s of game time; reward {}, coins {}\n",
+                               record.level + 1, record.gameTime, record.reward, record.coins);
   }
   world.onFrameEnd = nullptr;
-  return presenter.failed() ? 1 : 0;
+  if (status == app::kExitOk && store.finish()) status = app::kExitUsage;
+  return status;
 }
 
 }  // namespace
@@ -175,9 +186,10 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
     std::cerr << "fireteam window: --skill goes with --bot\n";
     return 2;
   }
-  if (!options.skill.empty()) {
-    std::cerr << "fireteam window: this build's bot has no skill levels; --skill is not "
-                 "supported yet\n";
+  const auto skill = app::parseSkill(options.skill.empty() ? "regular" : options.skill);
+  if (!skill) {
+    std::cerr << "fireteam window: --skill " << options.skill
+              << " is not a skill (novice, regular, veteran)\n";
     return 2;
   }
   std::shared_ptr<const Content> content;
@@ -206,7 +218,7 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
       std::cerr << "fireteam window: preferences in " << file.string() << "\n";
     Presenter presenter(window, options, onCapture);
     int status = options.scenario.empty()
-                     ? runPlay(content, std::move(prefs), window, presenter, options)
+                     ? runPlay(content, std::move(prefs), window, presenter, options, *skill)
                      : runScenario(content, presenter, options);
     if (presenter.frames() > 0)
       std::cerr << fmt::format("fireteam window: {} frames drawn, {:.2f} ms a frame drawing\n",
@@ -221,14 +233,14 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
 
 namespace {
 
-const bool registered = app::registerSubcommand([](CLI::App& cli, app::CommonOptions& common) {
+app::Subcommand addWindowCommand(CLI::App& cli, const app::CommonOptions& defaults) {
+  auto common = std::make_shared<app::CommonOptions>(defaults);
   auto options = std::make_shared<WindowOptions>();
   auto* cmd = cli.add_subcommand(
       "window",
       "Play the game in a window with mouse and keyboard (same preferences store as play), "
       "or watch a scenario or the bot play it");
-  cmd->add_option("--content", common.contentDir, "Content directory (scenes, templates, assets)")
-      ->capture_default_str();
+  app::addContentOption(*cmd, common->contentDir);
   cmd->add_option("--prefs", options->prefsPath,
                   "Preferences store file (default: the user's data directory)");
   cmd->add_option("--screenshot", options->screenshot,
@@ -238,7 +250,8 @@ const bool registered = app::registerSubcommand([](CLI::App& cli, app::CommonOpt
   cmd->add_option("--scenario", options->scenario,
                   "Drive the window from a scenario file (a playtest to watch)");
   cmd->add_flag("--bot", options->bot, "Let the bot play in the window");
-  cmd->add_option("--skill", options->skill, "The bot's skill (with --bot)");
+  cmd->add_option("--skill", options->skill,
+                  "The bot's skill with --bot: novice, regular (default), veteran");
   cmd->add_option("--size", options->size, "Window size, WIDTHxHEIGHT")->capture_default_str();
   cmd->add_option("--screenshots", options->screenshotsDir,
                   "Save a PNG (and the texts drawn, as JSON) of every screen the run shows "
@@ -247,9 +260,10 @@ const bool registered = app::registerSubcommand([](CLI::App& cli, app::CommonOpt
   cmd->add_option("--font", options->fontFile, "TrueType font for the texts")
       ->default_str(FIRETEAM_FONT_FILE);
   cmd->add_flag("--log", options->showLog, "Show the engine log on the console");
-  return std::make_pair(
-      cmd, std::function<int()>([options, &common] { return windowCommand(common, *options); }));
-});
+  return {cmd, [common, options] { return windowCommand(*common, *options); }};
+}
+
+const bool registered = app::registerSubcommand(addWindowCommand);
 
 }  // namespace
 

@@ -34,11 +34,20 @@ void AiHealth::damage(float amount, glm::vec3 force) {
 
 void AiHealth::SetWaveSpawner(Component* spawner) { waveSpawner = spawner; }
 
-HitBox* AiHealth::hitBox(bool head) const {
-  for (HitBox* box : gameObject().getComponentsInChildren<HitBox>(true))
-    if (box->isHead == head && box->owner() == this) return box;
+namespace {
+// Depth first over `object` and all its descendants, active or not.
+HitBox* findHitBox(const GameObject& object, const AiHealth& health, bool head) {
+  for (const auto& c : object.components())
+    if (auto* box = dynamic_cast<HitBox*>(c.get());
+        box && box->isHead == head && box->owner() == &health)
+      return box;
+  for (const GameObject* child : object.children())
+    if (HitBox* box = findHitBox(*child, health, head)) return box;
   return nullptr;
 }
+}  // namespace
+
+HitBox* AiHealth::hitBox(bool head) const { return findHitBox(gameObject(), *this, head); }
 
 void AiHealth::kill() {
   // Set first: the hooks below may damage this soldier again (an explosion, a test).

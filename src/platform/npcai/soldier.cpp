@@ -14,6 +14,7 @@
 #include "platform/engine/reflect/reflect.h"
 #include "platform/npcai/ai_health.h"
 #include "platform/npcai/hit_box.h"
+#include "platform/npcai/soldier_registry.h"
 #include "platform/npcai/squad_follower.h"
 #include "platform/services/damage_indicator.h"
 
@@ -46,13 +47,51 @@ bool within(const GameObject& part, const GameObject& whole) {
 
 glm::vec3 colliderCentre(const Collider& c) { return c.transform().transformPoint(c.center); }
 
+// The first enabled solid collider of `object` or its active descendants, depth first.
+const Collider* firstSolidCollider(const GameObject& object) {
+  if (!object.activeInHierarchy()) return nullptr;
+  for (const auto& comp : object.components())
+    if (auto* c = dynamic_cast<const Collider*>(comp.get()); c && !c->isTrigger && c->enabled())
+      return c;
+  for (const GameObject* child : object.children())
+    if (const Collider* c = firstSolidCollider(*child)) return c;
+  return nullptr;
+}
+
+// The collider a shot at `object` aims at, and whether it is its health's hit box.
+const Collider* aimCollider(const GameObject& object, bool& healthBox) {
+  healthBox = false;
+  if (const auto* health = object.getComponent<AiHealth>()) {
+    HitBox* box = health->hitBox(false);
+    if (!box) box = health->hitBox(true);
+    if (box)
+      if (const auto* c = box->getComponent<Collider>()) return healthBox = true, c;
+  }
+  return firstSolidCollider(object);
+}
+
+glm::vec3 aimPointOf(const GameObject& object, const Collider* c) {
+  return c ? colliderCentre(*c) : object.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
 }  // namespace
 
 std::vector<Soldier*> Soldier::living(World& world, Team team) {
   std::vector<Soldier*> out;
-  for (Soldier* s : world.findObjectsOfType<Soldier>(true))
-    if (s->team == team && s->gameObject().activeInHierarchy() && s->alive()) out.push_back(s);
+  if (const auto* registry = world.findService<SoldierRegistry>())
+    for (Soldier* s : registry->soldiers())
+      if (s->living(team)) out.push_back(s);
   return out;
+}
+
+void Soldier::awake() {
+  registry_ = &world().service<SoldierRegistry>();
+  registry_->add(*this);
+}
+
+void Soldier::onDestroy() {
+  if (registry_) registry_->remove(*this);
+  registry_ = nullptr;
 }
 
 bool Soldier::alive() const {
@@ -62,15 +101,28 @@ bool Soldier::alive() const {
 }
 
 glm::vec3 Soldier::aimPoint(const GameObject& object) {
-  if (const auto* health = object.getComponent<AiHealth>()) {
-    HitBox* box = health->hitBox(false);
-    if (!box) box = health->hitBox(true);
-    if (box)
-      if (const auto* c = box->getComponent<Collider>()) return colliderCentre(*c);
+  bool healthBox = false;
+  return aimPointOf(object, aimCollider(object, healthBox));
+}
+
+glm::vec3 Soldier::aimAt(const GameObject& object) const {
+  // The choice stands while no body came or went (a collider switched on or off, an object
+  // activated, made or destroyed) and the collider kept what made it the choice.
+  const uint64_t version = world().service<Physics>().bodiesVersion();
+  if (aimObject_.get() == &object && aimVersion_ == version) {
+    const Collider* c = aimCollider_.get();
+    if (!c && !aimHealthBox_) return aimPointOf(object, nullptr);
+    if (c &&
+        (aimHealthBox_ || (c->enabled() && !c->isTrigger && c->gameObject().activeInHierarchy() &&
+                           within(c->gameObject(), object))))
+      return colliderCentre(*c);
   }
-  for (const Collider* c : object.getComponentsInChildren<Collider>())
-    if (!c->isTrigger && c->enabled()) return colliderCentre(*c);
-  return object.transform().position() + glm::vec3(0.0f, 1.0f, 0.0f);
+  const Collider* c = aimCollider(object, aimHealthBox_);
+  aimObject_ = &object;
+  aimCollider_ = c;
+  aimVersion_ = version;
+  if (!c) aimHealthBox_ = false;
+  return aimPointOf(object, c);
 }
 
 glm::vec3 Soldier::muzzlePosition() const {
@@ -80,7 +132,7 @@ glm::vec3 Soldier::muzzlePosition() const {
 
 bool Soldier::canSee(const GameObject& object) const {
   const glm::vec3 from = muzzlePosition();
-  const glm::vec3 to = aimPoint(object);
+  const glm::vec3 to = aimAt(object);
   const float distance = glm::length(to - from);
   if (distance < 1e-3f) return true;
   const glm::vec3 dir = (to - from) / distance;
@@ -99,10 +151,11 @@ bool Soldier::canSee(const GameObject& object) const {
   return false;
 }
 
-std::vector<GameObject*> Soldier::candidates() const {
-  std::vector<GameObject*> out;
+void Soldier::collectCandidates(std::vector<GameObject*>& out) const {
+  out.clear();
   const Team other = team == Team::Enemy ? Team::Friendly : Team::Enemy;
-  for (Soldier* s : living(world(), other)) out.push_back(&s->gameObject());
+  for (Soldier* s : registry_->soldiers())
+    if (s->living(other)) out.push_back(&s->gameObject());
   if (team == Team::Enemy) {
     bool player = false;
     for (GameObject* p : world().findGameObjectsWithTag("Player"))
@@ -111,7 +164,6 @@ std::vector<GameObject*> Soldier::candidates() const {
     if (!player)
       if (GameObject* p = world().find("FPS Player"); p && damageableOf(*p)) out.push_back(p);
   }
-  return out;
 }
 
 bool Soldier::targetValid(const GameObject& object) const {
@@ -132,7 +184,8 @@ GameObject* Soldier::nearest(const std::vector<GameObject*>& objects, float maxD
 }
 
 void Soldier::chooseTarget() {
-  const std::vector<GameObject*> all = candidates();
+  std::vector<GameObject*>& all = registry_->candidates;
+  collectCandidates(all);
   huntTarget_ = nearest(all, std::numeric_limits<float>::max());
 
   // Targets in sight win over nearer ones behind cover; the current one is kept while it
@@ -142,7 +195,10 @@ void Soldier::chooseTarget() {
       glm::distance(transform().position(), current->transform().position()) <= sightRange &&
       canSee(*current))
     return;
-  std::vector<GameObject*> inRange, visible;
+  std::vector<GameObject*>& inRange = registry_->inRange;
+  std::vector<GameObject*>& visible = registry_->visible;
+  inRange.clear();
+  visible.clear();
   const glm::vec3 me = transform().position();
   for (GameObject* o : all)
     if (glm::distance(me, o->transform().position()) <= sightRange) inRange.push_back(o);
@@ -156,8 +212,9 @@ void Soldier::chooseTarget() {
 void Soldier::start() {
   agent_ = getComponent<NavMeshAgent>();
   if (NavMeshAgent* a = agent_.get()) a->speed = moveSpeed;
-  // Spread the first shots of soldiers that arrive together.
+  // Spread the first shots and the retargets of soldiers that arrive together.
   fireTimer_ = world().random().range(0.0f, fireInterval);
+  retargetPhase_ = world().random().range(0.0f, kRetargetInterval);
 }
 
 void Soldier::update() {
@@ -171,12 +228,14 @@ void Soldier::update() {
 
   if (retargetTimer_ <= 0.0f) {
     chooseTarget();
-    retargetTimer_ = kRetargetInterval;
+    retargetTimer_ = retargetPhase_ >= 0.0f ? retargetPhase_ : kRetargetInterval;
+    retargetPhase_ = -1.0f;
   }
+  // A fallen target is replaced at once; the retarget timer keeps its phase, so soldiers
+  // that lose the same target do not retarget together from then on.
   GameObject* t = target.get();
   if (t && !targetValid(*t)) {
     chooseTarget();
-    retargetTimer_ = kRetargetInterval;
     t = target.get();
   }
   if (t) {
@@ -198,7 +257,7 @@ void Soldier::onDisable() {
 }
 
 void Soldier::engage(GameObject& object, float dt) {
-  const glm::vec3 aim = aimPoint(object);
+  const glm::vec3 aim = aimAt(object);
   const float distance = glm::distance(muzzlePosition(), aim);
   if (sightTimer_ <= 0.0f) {
     targetInSight = distance <= sightRange && canSee(object);

@@ -27,8 +27,10 @@
 namespace ft {
 
 class AiHealth;
+class Collider;
 class Damageable;
 class NavMeshAgent;
+class SoldierRegistry;
 
 class Soldier : public Component {
  public:
@@ -50,8 +52,9 @@ class Soldier : public Component {
   int shotsFired = 0;
   int shotsHit = 0;
 
-  // Living soldiers of a team in the world (active, health left), in creation order.
+  // Living soldiers of a team in the world (active, health left), in the order they awoke.
   static std::vector<Soldier*> living(World& world, Team team);
+  bool living(Team of) const { return team == of && gameObject().activeInHierarchy() && alive(); }
   bool alive() const;
 
   // Where a shot at `object` aims: the centre of its body hit box or of its first solid
@@ -61,13 +64,17 @@ class Soldier : public Component {
   bool canSee(const GameObject& object) const;
 
  protected:
+  void awake() override;
+  void onDestroy() override;
   void start() override;
   void update() override;
   void onEnable() override;
   void onDisable() override;
 
  private:
-  std::vector<GameObject*> candidates() const;
+  void collectCandidates(std::vector<GameObject*>& out) const;
+  // aimPoint(), with the collider it aims at kept for the last object asked about.
+  glm::vec3 aimAt(const GameObject& object) const;
   GameObject* nearest(const std::vector<GameObject*>& objects, float maxDistance) const;
   void chooseTarget();
   bool targetValid(const GameObject& object) const;
@@ -84,10 +91,20 @@ class Soldier : public Component {
   Handle<GameObject> huntTarget_;  // the nearest foe at any range, when none is in sight range
   float fireTimer_ = 0.0f;
   float retargetTimer_ = 0.0f;
+  // Spreads the retargets of soldiers that arrive together over the interval: the first
+  // retarget after the one at arrival comes this much early.
+  float retargetPhase_ = -1.0f;
   float sightTimer_ = 0.0f;
   float repathTimer_ = 0.0f;
   bool moving_ = false;
   bool pathFailed_ = false;
+
+  // What aimAt() found for aimObject_, valid while the physics bodies are unchanged.
+  mutable Handle<GameObject> aimObject_;
+  mutable Handle<Collider> aimCollider_;
+  mutable uint64_t aimVersion_ = 0;
+  mutable bool aimHealthBox_ = false;  // the collider is the hit box of the object's health
+  SoldierRegistry* registry_ = nullptr;
 };
 
 }  // namespace ft

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/scenario/limits.h"
 #include "app/scenario/parse_error.h"
 
 namespace ft::scenario {
@@ -325,7 +326,7 @@ TEST(ScenarioParser, BadLinesReportTheFirstFaultWithPathAndLine) {
   const std::pair<std::string_view, std::string_view> cases[] = {
       {"jump", R"~(unknown command "jump")~"},
       {"\"boot\"", R"~(unknown command quoted "boot")~"},
-      {"Boot", R"~(unknown command "Boot")~"},
+      {"Boot", R"~(unknown command "Boot" (did you mean "boot"?))~"},
       {"boot now", "boot: wrong number of arguments (usage: boot)"},
       {"seed", "seed: wrong number of arguments (usage: seed N)"},
       {"seed -1", R"~(seed: expected a whole number from 0, got "-1")~"},
@@ -351,10 +352,10 @@ TEST(ScenarioParser, BadLinesReportTheFirstFaultWithPathAndLine) {
       {"load Map 1", "load: wrong number of arguments (usage: load NAME)"},
       {"frames", "frames: wrong number of arguments (usage: frames N)"},
       {"frames 2 3", "frames: wrong number of arguments (usage: frames N)"},
-      {"frames two", R"~(frames: expected a whole number from 0, got "two")~"},
-      {"frames -1", R"~(frames: expected a whole number from 0, got "-1")~"},
+      {"frames two", R"~(frames: expected a whole number from 0 to 360000, got "two")~"},
+      {"frames -1", R"~(frames: expected a whole number from 0 to 360000, got "-1")~"},
       {"frames 99999999999999999999",
-       R"~(frames: expected a whole number from 0, got "99999999999999999999")~"},
+       R"~(frames: expected a whole number from 0 to 360000, got "99999999999999999999")~"},
       {"seconds -0.5", R"~(seconds: expected a number of seconds from 0, got "-0.5")~"},
       {"until scene Map1",
        R"~(until: expected a condition, then "within S" (usage: until CONDITION within S))~"},
@@ -456,7 +457,7 @@ TEST(ScenarioParser, BadLinesReportTheFirstFaultWithPathAndLine) {
 
 TEST(ScenarioParser, OnlyTheFirstBadLineIsReported) {
   EXPECT_EQ(errorOf("boot\n\n# note\nframes x\njump\n"),
-            R"~(t.scn:4: frames: expected a whole number from 0, got "x")~");
+            R"~(t.scn:4: frames: expected a whole number from 0 to 360000, got "x")~");
 }
 
 TEST(ScenarioParser, VariablesMustBeBoundByAnEarlierLet) {
@@ -502,6 +503,90 @@ TEST(ScenarioParser, ReadsFilesAndReportsOnesThatCannotBeRead) {
 TEST(ScenarioParser, EmptyAndCommentOnlyFilesHaveNoCommands) {
   EXPECT_TRUE(Parser::parse("", "t.scn").commands.empty());
   EXPECT_TRUE(Parser::parse("# nothing\n\n   # at all\n", "t.scn").commands.empty());
+}
+
+TEST(ScenarioParser, HostileFilesMeetABoundNotACrash) {
+  auto repeat = [](const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+  };
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"let x " + repeat("(", 2000) + "1" + repeat(")", 2000), "nests deeper than 64 levels"},
+      {"let x " + repeat("-", 3000) + "1", "nests deeper than 64 levels"},
+      {"let x 1" + repeat("+1", 2000), "more than 256 operators"},
+      {"let x " + repeat("1 + ", 2000) + "1", "line longer than 4096 characters"},
+      {"frames 2147483647", "expected a whole number from 0 to 360000, got \"2147483647\""},
+      {"seconds 1000000000000000000000.0", "would be more than 360000 frames"},
+      {"seconds 1e21", "expected a number of seconds from 0, got \"1e21\""},
+      {"dt 0.001\nseconds 361", "361 s at dt 0.001 would be more than 360000 frames"},
+      {"until scene A within 99999999", "would be more than 360000 frames"},
+      {"dt 0.00000001", "dt: expected 0.0001 to 1 s"},
+      {"dt 2", "dt: expected 0.0001 to 1 s"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = errorOf(c.text);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.text.substr(0, 60) << "\n" << error;
+    EXPECT_TRUE(error.starts_with("t.scn:")) << error;
+  }
+  // Right at the bounds, all is well.
+  EXPECT_EQ(errorOf("let x " + repeat("(", 64) + "1" + repeat(")", 64)), "no error");
+  EXPECT_EQ(errorOf("let x 1" + repeat("+1", 256)), "no error");
+  EXPECT_EQ(errorOf("frames 360000\nseconds 6000\ndt 1\nseconds 360000"), "no error");
+}
+
+TEST(ScenarioParser, OversizedAndEndlessInputIsRefusedUnread) {
+  try {
+    Parser::parseFile("/dev/zero");
+    ADD_FAILURE() << "no error";
+  } catch (const ParseError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "/dev/zero: larger than 1048576 bytes, the most a scenario file may hold");
+  }
+  EXPECT_NE(errorOf(std::string(kMaxFileBytes + 1, '\n')).find("larger than 1048576 bytes"),
+            std::string::npos);
+}
+
+TEST(ScenarioParser, AByteOrderMarkIsSkipped) {
+  const Script script = Parser::parse(
+      "\xEF\xBB\xBF"
+      "boot\r\nframes 2\r\n",
+      "t.scn");
+  ASSERT_EQ(script.commands.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<Boot>(script.commands[0].instruction));
+}
+
+TEST(ScenarioParser, UnknownScenesAndClassesFailBeforeAnythingRuns) {
+  const ParseNames names{{"Splash", "LevelSelection", "Map1"}, true};
+  auto errorWith = [&](const std::string& text) {
+    try {
+      Parser::parse(text, "t.scn", &names);
+    } catch (const ParseError& error) {
+      return std::string(error.what());
+    }
+    return std::string("no error");
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"load Map2", R"(t.scn:1: scene "Map2" is not in the build list (did you mean "Map1"?))"},
+      {"boot\nuntil scene levelselection within 5",
+       R"(t.scn:2: scene "levelselection" is not in the build list (did you mean "LevelSelection"?))"},
+      {"until loaded Elsewhere within 5", R"(t.scn:1: scene "Elsewhere" is not in the build list)"},
+      {"expect not-loaded Mapp1",
+       R"(t.scn:1: scene "Mapp1" is not in the build list (did you mean "Map1"?))"},
+      {"call GamePlayManager.Go",
+       R"(t.scn:1: unknown class GamePlayManager (did you mean "GamePlayManger"?))"},
+      {"expect field Nobody.x = 1", "t.scn:1: unknown class Nobody"},
+      {"let v 1 + Nobody.x", "t.scn:1: unknown class Nobody"},
+      {"load Map1\nexpect scene Splash", "no error"},
+  };
+  for (const auto& [text, message] : cases)
+    EXPECT_TRUE(errorWith(text).starts_with(message)) << text << "\n" << errorWith(text);
+  // Without names, as for a script built in a test, names are the run's business.
+  EXPECT_EQ(errorOf("load Map2\ncall Nobody.Go"), "no error");
 }
 
 }  // namespace

@@ -67,66 +67,96 @@ void readNameList(const nlohmann::json& j, const std::filesystem::path& file, co
 }  // namespace
 
 std::shared_ptr<Content> Content::load(const std::filesystem::path& dir) {
+  return loadCollecting(dir, nullptr);
+}
+
+std::shared_ptr<Content> Content::loadCollecting(const std::filesystem::path& dir,
+                                                 std::vector<std::string>* faults) {
+  // Without a fault list the first fault is thrown; with one, each is kept and loading goes on.
+  auto attempt = [faults](auto&& step) {
+    if (!faults) return step();
+    try {
+      step();
+    } catch (const ContentError& e) {
+      faults->push_back(e.what());
+    }
+  };
   auto c = std::make_shared<Content>();
   c->dir_ = dir;
   if (!std::filesystem::is_directory(dir))
     throw ContentError(dir.string() + ": no such content directory");
 
-  for (auto& file : jsonFiles(dir / "templates")) {
-    auto j = readJson(file);
-    if (!j.is_object()) fail(file, "/", "expected an object with \"template\" and \"root\"");
-    if (!j.contains("template") || !j["template"].is_string())
-      fail(file, "/template", "expected the template's name");
-    if (!j.contains("root") || !j["root"].is_object())
-      fail(file, "/root", "expected the template's root object");
-    std::string name = j["template"].get<std::string>();
-    if (c->templates_.count(name))
-      fail(file, "/template", "template '" + name + "' is defined twice");
-    c->addTemplate(name, j["root"], file.string());
-  }
-  for (auto& file : jsonFiles(dir / "scenes")) {
-    auto j = readJson(file);
-    if (!j.is_object()) fail(file, "/", "expected an object with \"scene\" and \"objects\"");
-    if (!j.contains("scene") || !j["scene"].is_string())
-      fail(file, "/scene", "expected the scene's name");
-    if (!j.contains("objects") || !j["objects"].is_array())
-      fail(file, "/objects", "expected an array of objects");
-    std::string name = j["scene"].get<std::string>();
-    if (c->scenes_.count(name)) fail(file, "/scene", "scene '" + name + "' is defined twice");
-    c->addScene(name, j["objects"], file.string());
-  }
+  for (auto& file : jsonFiles(dir / "templates"))
+    attempt([&] {
+      auto j = readJson(file);
+      if (!j.is_object()) fail(file, "/", "expected an object with \"template\" and \"root\"");
+      if (!j.contains("template") || !j["template"].is_string())
+        fail(file, "/template", "expected the template's name");
+      if (!j.contains("root") || !j["root"].is_object())
+        fail(file, "/root", "expected the template's root object");
+      std::string name = j["template"].get<std::string>();
+      if (c->templates_.count(name))
+        fail(file, "/template", "template '" + name + "' is defined twice");
+      c->addTemplate(name, j["root"], file.string());
+    });
+  for (auto& file : jsonFiles(dir / "scenes"))
+    attempt([&] {
+      auto j = readJson(file);
+      if (!j.is_object()) fail(file, "/", "expected an object with \"scene\" and \"objects\"");
+      if (!j.contains("scene") || !j["scene"].is_string())
+        fail(file, "/scene", "expected the scene's name");
+      if (!j.contains("objects") || !j["objects"].is_array())
+        fail(file, "/objects", "expected an array of objects");
+      std::string name = j["scene"].get<std::string>();
+      if (c->scenes_.count(name)) fail(file, "/scene", "scene '" + name + "' is defined twice");
+      c->addScene(name, j["objects"], file.string());
+    });
   std::vector<std::filesystem::path> assetFiles = jsonFiles(dir / "assets");
   if (std::filesystem::exists(dir / "assets.json")) assetFiles.push_back(dir / "assets.json");
-  for (auto& assets : assetFiles) {
-    auto j = readJson(assets);
-    if (!j.is_object()) fail(assets, "/", "expected an object");
-    readNameList(j, assets, "sprites", c->sprites_);
-    readNameList(j, assets, "audio", c->audio_);
-  }
-  if (auto settings = dir / "settings.json"; std::filesystem::exists(settings)) {
-    auto j = readJson(settings);
-    if (!j.is_object()) fail(settings, "/", "expected an object");
-    c->settings_ = j;
-  }
+  for (auto& assets : assetFiles)
+    attempt([&] {
+      auto j = readJson(assets);
+      if (!j.is_object()) fail(assets, "/", "expected an object");
+      readNameList(j, assets, "sprites", c->sprites_);
+      readNameList(j, assets, "audio", c->audio_);
+    });
+  if (auto settings = dir / "settings.json"; std::filesystem::exists(settings))
+    attempt([&] {
+      auto j = readJson(settings);
+      if (!j.is_object()) fail(settings, "/", "expected an object");
+      c->settings_ = j;
+    });
   auto build = dir / "build.json";
-  if (!std::filesystem::exists(build))
-    throw ContentError(build.string() + ": missing (the build list)");
-  auto j = readJson(build);
-  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-    fail(build, "/scenes", "expected an array of scene names");
-  for (size_t i = 0; i < j["scenes"].size(); ++i) {
-    auto& s = j["scenes"][i];
-    std::string at = "/scenes/" + std::to_string(i);
-    if (!s.is_string()) fail(build, at, "expected a scene name");
-    if (!c->scenes_.count(s.get<std::string>()))
-      fail(build, at, "no scene named '" + s.get<std::string>() + "'");
-    c->buildList_.push_back(s.get<std::string>());
-  }
+  attempt([&] {
+    if (!std::filesystem::exists(build))
+      throw ContentError(build.string() + ": missing (the build list)");
+    auto j = readJson(build);
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+      fail(build, "/scenes", "expected an array of scene names");
+    for (size_t i = 0; i < j["scenes"].size(); ++i)
+      attempt([&] {
+        auto& s = j["scenes"][i];
+        std::string at = "/scenes/" + std::to_string(i);
+        if (!s.is_string()) fail(build, at, "expected a scene name");
+        if (!c->scenes_.count(s.get<std::string>()))
+          fail(build, at, "no scene named '" + s.get<std::string>() + "'");
+        c->buildList_.push_back(s.get<std::string>());
+      });
+  });
   return c;
 }
 
 void Content::validate(const std::shared_ptr<const Content>& content) {
-  auto check = [](World& world, GameObject& root, const std::string& file) {
+  validateCollecting(content, nullptr);
+}
+
+void Content::validateCollecting(const std::shared_ptr<const Content>& content,
+                                 std::vector<std::string>* faults) {
+  auto report = [faults](std::string text) {
+    if (!faults) throw ContentError(text);
+    faults->push_back(std::move(text));
+  };
+  auto check = [&](GameObject& root, const std::string& file) {
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
       GameObject* o = stack.back();
@@ -135,28 +165,47 @@ void Content::validate(const std::shared_ptr<const Content>& content) {
         for (const TypeInfo* t = comp->typeInfo(); t; t = t->base())
           for (auto& v : t->validators)
             if (auto err = v(*comp); !err.empty())
-              throw ContentError(file + ": object '" + o->name() + "': " + t->name + ": " + err);
+              report(file + ": object '" + o->name() + "': " + t->name + ": " + err);
       for (auto* c : o->children()) stack.push_back(c);
     }
-    (void)world;
   };
-  for (auto& name : content->templateNames()) {
-    World world(WorldOptions{content, nullptr, 0});
-    const Template* t = content->findTemplate(name);
-    GameObject* root = SceneBuilder(world).buildTemplate(*t, nullptr);
-    check(world, *root, t->file);
-  }
-  for (auto& name : content->sceneNames()) {
-    World world(WorldOptions{content, nullptr, 0});
-    const SceneDesc* s = content->scene(name);
-    Scene& scene = world.createScene(name);
-    for (auto* root : SceneBuilder(world).buildScene(*s, scene)) check(world, *root, s->file);
-  }
+  auto attempt = [&](auto&& step) {
+    try {
+      step();
+    } catch (const ContentError& e) {
+      report(e.what());
+    }
+  };
+  for (auto& name : content->templateNames())
+    attempt([&] {
+      World world(WorldOptions{content, nullptr, 0});
+      const Template* t = content->findTemplate(name);
+      GameObject* root = SceneBuilder(world).buildTemplate(*t, nullptr);
+      check(*root, t->file);
+    });
+  for (auto& name : content->sceneNames())
+    attempt([&] {
+      World world(WorldOptions{content, nullptr, 0});
+      const SceneDesc* s = content->scene(name);
+      Scene& scene = world.createScene(name);
+      for (auto* root : SceneBuilder(world).buildScene(*s, scene)) check(*root, s->file);
+    });
 }
 
 std::shared_ptr<Content> Content::loadAndValidate(const std::filesystem::path& dir) {
   auto c = load(dir);
   validate(c);
+  return c;
+}
+
+std::shared_ptr<Content> Content::loadAndValidateAll(const std::filesystem::path& dir,
+                                                     std::vector<std::string>& faults) {
+  if (!std::filesystem::is_directory(dir)) {
+    faults.push_back(dir.string() + ": no such content directory");
+    return nullptr;
+  }
+  auto c = loadCollecting(dir, &faults);
+  validateCollecting(c, &faults);
   return c;
 }
 

@@ -29,6 +29,11 @@ class Content {
   // content checks are reported at load rather than in play; throws ContentError.
   static void validate(const std::shared_ptr<const Content>& content);
   static std::shared_ptr<Content> loadAndValidate(const std::filesystem::path& dir);
+  // As loadAndValidate, but goes on past a fault: every file, template and scene is tried,
+  // and each fault found is added to faults as one "file: path: what" line. A file with a
+  // fault is left out of the content (and what refers to it then reports its own fault).
+  static std::shared_ptr<Content> loadAndValidateAll(const std::filesystem::path& dir,
+                                                     std::vector<std::string>& faults);
 
   const std::filesystem::path& directory() const { return dir_; }
   const std::vector<std::string>& buildList() const { return buildList_; }
@@ -51,6 +56,12 @@ class Content {
   void setSettings(nlohmann::json s) { settings_ = std::move(s); }
 
  private:
+  // faults == nullptr: throw the first fault; else collect every fault and go on.
+  static std::shared_ptr<Content> loadCollecting(const std::filesystem::path& dir,
+                                                 std::vector<std::string>* faults);
+  static void validateCollecting(const std::shared_ptr<const Content>& content,
+                                 std::vector<std::string>* faults);
+
   std::filesystem::path dir_;
   std::vector<std::string> buildList_;
   std::map<std::string, std::unique_ptr<SceneDesc>, std::less<>> scenes_;

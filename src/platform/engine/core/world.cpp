@@ -61,7 +61,8 @@ World::~World() {
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
     services_.erase(typeid(**it));
   services_.clear();
-  if (prefs_) prefs_->commit();
+  // Cannot throw: what still fails is reported, write by write, when the store closes.
+  if (prefs_) prefs_->tryCommit();
 }
 
 void World::stepFrames(int frames, float realDt) {
@@ -111,7 +112,9 @@ void World::step(float realDt) {
   // 6. Destroy what is due, then keep the frame's preference writes.
   carryOutDestruction();
   for (auto* s : serviceOrder_) s->endFrame();
-  prefs_->commit();
+  // A store that cannot be saved keeps the writes pending for the next frame's commit; the
+  // command decides when to give up (see Preferences::commitFailure).
+  prefs_->tryCommit();
   if (onFrameEnd) onFrameEnd(*this);
 }
 

@@ -65,16 +65,23 @@ std::optional<glm::vec3> NavMesh::nearestPoint(glm::vec3 p, glm::vec3 searchExte
 }
 
 std::vector<glm::vec3> NavMesh::findPath(glm::vec3 start, glm::vec3 end) const {
+  std::vector<glm::vec3> path;
+  findPath(start, end, path);
+  return path;
+}
+
+void NavMesh::findPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& path) const {
+  path.clear();
   const auto from = locate(*impl_, start, kPathSearchExtents);
   const auto to = locate(*impl_, end, kPathSearchExtents);
-  if (!from || !to) return {};
+  if (!from || !to) return;
 
   Impl& nav = *impl_;
   int polyCount = 0;
   const dtStatus status =
       nav.query->findPath(from->ref, to->ref, &from->point.x, &to->point.x, &nav.filter,
                           nav.polys.data(), &polyCount, Impl::kMaxPathPolys);
-  if (dtStatusFailed(status) || polyCount == 0) return {};
+  if (dtStatusFailed(status) || polyCount == 0) return;
 
   // A partial corridor stops short of the end polygon; the path then ends at the point of its
   // last polygon nearest to the wanted end. Detour would clamp the end to that polygon's rim as
@@ -88,13 +95,11 @@ std::vector<glm::vec3> NavMesh::findPath(glm::vec3 start, glm::vec3 end) const {
   nav.query->findStraightPath(&from->point.x, &endPoint.x, nav.polys.data(), polyCount,
                               nav.corners.data(), nullptr, nullptr, &cornerCount,
                               Impl::kMaxPathPolys);
-  std::vector<glm::vec3> path;
-  path.reserve(cornerCount);
+  path.reserve(static_cast<size_t>(cornerCount));
   for (int i = 0; i < cornerCount; ++i) {
     const float* c = &nav.corners[3 * i];
     path.emplace_back(c[0], c[1], c[2]);
   }
-  return path;
 }
 
 std::optional<glm::vec3> NavMesh::raycast(glm::vec3 start, glm::vec3 end) const {

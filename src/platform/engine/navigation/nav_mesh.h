@@ -24,6 +24,8 @@ class NavMesh {
   // is off the mesh. When the end cannot be reached, the path leads to the reachable point
   // closest to it.
   std::vector<glm::vec3> findPath(glm::vec3 start, glm::vec3 end) const;
+  // The same into `out` (replaced), which keeps its storage: agents ask many times a second.
+  void findPath(glm::vec3 start, glm::vec3 end, std::vector<glm::vec3>& out) const;
 
   // Walks the straight line from start to end along the surface; returns where it leaves the
   // walkable area (a wall, a ledge) or nothing when the whole line is walkable. A start off the

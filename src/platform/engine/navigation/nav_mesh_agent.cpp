@@ -16,7 +16,9 @@ NavMeshAgent::NavMeshAgent() : state_(std::make_shared<State>()) {}
 
 bool NavMeshAgent::setDestination(glm::vec3 target) {
   destination_ = target;
-  const NavMesh* mesh = world().service<Navigation>().mesh();
+  Navigation& navigation = world().service<Navigation>();
+  const NavMesh* mesh = navigation.mesh();
+  CostMeter::Scope cost(navigation.queryCost);
   if (!mesh) return false;
   state_->path.setStoppingDistance(stoppingDistance);
   state_->path.setAutoBraking(autoBraking);

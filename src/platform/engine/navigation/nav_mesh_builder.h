@@ -42,6 +42,8 @@ class NavMeshBuilder {
                                  std::string* error = nullptr) const;
 
   bool empty() const { return indices_.empty(); }
+  // The same geometry, added in the same order: builds alike.
+  bool operator==(const NavMeshBuilder& other) const = default;
 
  private:
   std::vector<float> vertices_;  // x, y, z per vertex, as Recast reads them

@@ -18,7 +18,11 @@ constexpr float kCornerSnap = 1e-4f;
 }  // namespace
 
 void NavPath::setDestination(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
-  corners_ = mesh.findPath(from, to);
+  // Room for the paths of a level from the first request on, so later ones do not allocate.
+  constexpr std::size_t kTypicalCorners = 32;
+  if (corners_.capacity() < kTypicalCorners)
+    corners_.reserve(kTypicalCorners), lengthAfter_.reserve(kTypicalCorners);
+  mesh.findPath(from, to, corners_);
   lengthAfter_.assign(corners_.size(), 0.0f);
   for (std::size_t i = corners_.size(); i-- > 1;) {
     lengthAfter_[i - 1] = lengthAfter_[i] + glm::distance(corners_[i - 1], corners_[i]);

@@ -2,7 +2,6 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_mesh.h"
-#include "platform/engine/navigation/nav_mesh_builder.h"
 #include "platform/engine/physics/collider.h"
 
 namespace ft {
@@ -12,12 +11,19 @@ Navigation::~Navigation() = default;
 
 void Navigation::sceneLoaded(Scene&) { dirty_ = true; }
 
+void Navigation::beginFrame() {
+  if (!bakeDue_) return;
+  bakeDue_ = false;
+  if (dirty_) rebuild();
+}
+
 const NavMesh* Navigation::mesh() {
   if (dirty_) rebuild();
   return mesh_.get();
 }
 
 void Navigation::rebuild() {
+  CostMeter::Scope cost(buildCost);
   dirty_ = false;
   NavMeshBuilder builder;
   // Walkable geometry: the solid static boxes of the active objects.
@@ -27,9 +33,11 @@ void Navigation::rebuild() {
     glm::vec3 scale = t.lossyScale();
     builder.addBox(t.transformPoint(box->center), glm::abs(box->size * scale) * 0.5f, t.rotation());
   }
+  if (mesh_ && builder == builtFrom_) return;
   std::string error;
   mesh_ = builder.build({}, &error);
   if (!mesh_ && !builder.empty()) world().log().error("navigation mesh: " + error);
+  builtFrom_ = std::move(builder);
 }
 
 }  // namespace ft

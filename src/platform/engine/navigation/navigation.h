@@ -1,10 +1,15 @@
 #pragma once
 // The navigation service of a World: builds a navigation mesh from the walkable geometry
-// of each loaded scene (its static box colliders) and answers path queries for agents.
+// of each loaded scene (its static box colliders) and answers path queries for agents. The
+// mesh is built on first use after a load, or, when a scene asks for it (NavMeshSurface),
+// in the frame that loads the scene, so that no later frame pays for it.
 
 #include <memory>
 
+#include "platform/engine/navigation/nav_mesh_builder.h"
+
 #include "platform/engine/core/world_service.h"
+#include "platform/engine/profile/cost_meter.h"
 
 namespace ft {
 
@@ -19,11 +24,22 @@ class Navigation : public WorldService {
   // Rebuilds from the solid static box colliders of the active objects.
   void rebuild();
   void markDirty() { dirty_ = true; }
+  // Builds the mesh before the start steps of this frame when it is out of date.
+  void bakeThisFrame() { bakeDue_ = true; }
   void sceneLoaded(Scene& scene) override;
+  void beginFrame() override;
+
+  // Time in path requests and in mesh builds, when switched on.
+  CostMeter queryCost;
+  CostMeter buildCost;
 
  private:
   std::unique_ptr<NavMesh> mesh_;
+  // What mesh_ was built from: a reload of the same geometry (a level restarted, the next
+  // level on the same map) keeps the mesh instead of baking it again.
+  NavMeshBuilder builtFrom_;
   bool dirty_ = true;
+  bool bakeDue_ = false;
 };
 
 }  // namespace ft

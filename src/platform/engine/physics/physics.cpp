@@ -32,6 +32,7 @@ Physics::Physics(World& world) : WorldService(world), world_(std::make_unique<Ph
 Physics::~Physics() { world().onTransformChanged = nullptr; }
 
 uint32_t Physics::addBody(Collider& c) {
+  ++bodiesVersion_;
   BodyDesc d;
   c.describe(d.shape);
   d.trigger = c.isTrigger;
@@ -53,6 +54,7 @@ uint32_t Physics::addBody(Collider& c) {
 }
 
 void Physics::removeBody(uint32_t body) {
+  ++bodiesVersion_;
   world_->remove(body);
   colliders_.erase(body);
   dynamic_.erase(
@@ -96,6 +98,7 @@ void Physics::writeBackDynamicBodies() {
 }
 
 void Physics::fixedStep(float dt) {
+  CostMeter::Scope cost(stepCost);
   syncMovedBodies();
   world_->step(dt);
   writeBackDynamicBodies();
@@ -136,6 +139,7 @@ void Physics::sendTriggerEnter(GameObject& receiver, Collider& other) {
 
 std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                            uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   auto hit = world_->raycast(origin, direction, maxDistance, layerMask, false);
   if (!hit) return std::nullopt;
@@ -146,6 +150,7 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
 
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius,
                                               uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
   syncMovedBodies();
   std::vector<Collider*> out;
   for (BodyId id : world_->overlapSphere(center, radius, layerMask, true))

@@ -12,6 +12,7 @@
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/physics/physics_world.h"
+#include "platform/engine/profile/cost_meter.h"
 
 namespace ft {
 
@@ -73,6 +74,13 @@ class Physics : public WorldService {
   void removeBody(uint32_t body);
   void markMoved(GameObject& object);
   Collider* colliderOf(uint32_t body) const;
+  // Changes whenever a body is added or removed: lets callers keep what they found among
+  // the colliders until the set changes.
+  uint64_t bodiesVersion() const { return bodiesVersion_; }
+
+  // Time in the physics step and in queries (raycasts, overlaps), when switched on.
+  mutable CostMeter stepCost;
+  mutable CostMeter queryCost;
 
  private:
   void syncMovedBodies() const;
@@ -84,6 +92,7 @@ class Physics : public WorldService {
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;
   bool writingBack_ = false;
+  uint64_t bodiesVersion_ = 1;
 };
 
 }  // namespace ft

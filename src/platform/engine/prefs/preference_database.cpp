@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 namespace ft {
 
@@ -110,6 +112,7 @@ PreferenceDatabase::PreferenceDatabase(sqlite3* db, std::string name)
     : db_(db), name_(std::move(name)) {
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &PreferenceDatabase::countStatement, this);
+  sqlite3_busy_handler(db_, &PreferenceDatabase::waitWhileBusy, this);
 }
 
 PreferenceDatabase::~PreferenceDatabase() {
@@ -125,6 +128,19 @@ int PreferenceDatabase::countStatement(unsigned, void* context, void*, void*) {
   return 0;
 }
 
+int PreferenceDatabase::waitWhileBusy(void* context, int attempt) {
+  auto* self = static_cast<PreferenceDatabase*>(context);
+  const auto now = std::chrono::steady_clock::now();
+  if (attempt == 0) self->busySince_ = now;
+  if (now - self->busySince_ >= self->busyTimeout_) return 0;
+  ++self->busyWaits_;
+  // Short sleeps first: the game's own commits and a tool's edit hold the lock for a few ms.
+  const auto pause = std::chrono::milliseconds(std::min(1 << std::min(attempt, 4), 10));
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+      pause, self->busyTimeout_ - (now - self->busySince_)));
+  return 1;
+}
+
 std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
     const std::filesystem::path& file) {
   namespace fs = std::filesystem;
@@ -137,6 +153,22 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
   const fs::file_status status = fs::status(file, error);
   const bool exists = fs::exists(status);
   if (exists && !fs::is_regular_file(status)) throw refuse("it is not a regular file");
+  // SQLite takes a file shorter than its header for an empty database and would write a fresh
+  // store over it; only an empty file may become one.
+  if (exists) {
+    static constexpr char kHeader[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
+    char head[sizeof kHeader] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(head, sizeof head);
+    const auto got = static_cast<size_t>(in.gcount());
+    if (!in.good() && !in.eof()) throw refuse("it cannot be read");
+    if (got > 0 && (got < sizeof head || !std::equal(head, head + sizeof head, kHeader))) {
+      const uintmax_t size = fs::file_size(file, error);
+      throw refuse(fmt::format(
+          "it is not a preferences store (not an SQLite database: {} byte{} without its header)",
+          size, size == 1 ? "" : "s"));
+    }
+  }
   if (!exists && file.has_parent_path()) {
     fs::create_directories(file.parent_path(), error);
     if (error) {

@@ -3,6 +3,7 @@
 // open, and writes a frame's changed keys inside one transaction. Only Preferences uses it, when
 // it opens and from its end-of-frame commit.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -20,8 +21,9 @@ namespace ft {
 class PreferenceDatabase {
  public:
   // Throws PreferencesError naming the file when it cannot be opened, is not a preferences
-  // store or fails its quick check. Nothing is written to a file before it has passed those
-  // checks, so a refused file is left as it was found.
+  // store (a non-empty file without the SQLite header counts as none) or fails its quick check.
+  // Nothing is written to a file before it has passed those checks, so a refused file is left as it
+  // was found.
   static std::unique_ptr<PreferenceDatabase> openFile(const std::filesystem::path& file);
   static std::unique_ptr<PreferenceDatabase> openInMemory();
 
@@ -43,6 +45,11 @@ class PreferenceDatabase {
 
   uint64_t statementsRun() const { return statementsRun_; }
 
+  // How long a statement waits for another connection's lock before it fails as busy.
+  void setBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
+  // Times a statement had to wait for another connection's lock, since open.
+  uint64_t busyWaits() const { return busyWaits_; }
+
  private:
   struct Finalize {
     void operator()(sqlite3_stmt* statement) const;
@@ -63,6 +70,7 @@ class PreferenceDatabase {
   [[noreturn]] void failOpen(std::string_view cause) const;
   [[noreturn]] void failSave(std::string_view cause) const;
   static int countStatement(unsigned event, void* context, void*, void*);
+  static int waitWhileBusy(void* context, int attempt);
 
   sqlite3* db_;
   std::string name_;
@@ -71,6 +79,9 @@ class PreferenceDatabase {
   Statement rollback_;
   Statement upsert_;
   uint64_t statementsRun_ = 0;
+  std::chrono::milliseconds busyTimeout_ = Preferences::kDefaultBusyTimeout;
+  std::chrono::steady_clock::time_point busySince_;
+  uint64_t busyWaits_ = 0;
 };
 
 }  // namespace ft

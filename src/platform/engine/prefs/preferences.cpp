@@ -1,10 +1,13 @@
 #include "platform/engine/prefs/preferences.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +21,10 @@ namespace fs = std::filesystem;
 
 Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path file)
     : database_(std::move(database)), file_(std::move(file)) {
+  if (!file_.empty()) {
+    holdFd_ = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (holdFd_ >= 0) ::flock(holdFd_, LOCK_SH | LOCK_NB);
+  }
   for (PreferenceEntry& entry : database_->loadAll(loadProblems_)) {
     slots_.emplace_hint(slots_.end(), std::move(entry.key),
                         Slot{entry.type, entry.intValue, entry.floatValue, false});
@@ -25,11 +32,22 @@ Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path 
 }
 
 Preferences::~Preferences() {
-  try {
-    commit();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
+  if (!tryCommit()) {
+    std::string lost;
+    for (const std::string& write : pendingWrites()) lost += (lost.empty() ? "" : ", ") + write;
+    std::fprintf(stderr, "%s; not saved: %s\n", failure_ ? failure_->message.c_str() : "?",
+                 lost.c_str());
   }
+  database_.reset();
+  if (holdFd_ >= 0) ::close(holdFd_);
+}
+
+bool Preferences::inUse(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
 }
 
 std::unique_ptr<Preferences> Preferences::open(const fs::path& file) {
@@ -98,6 +116,7 @@ std::vector<PreferenceEntry> Preferences::entries() const {
 
 void Preferences::commit() {
   if (dirty_.empty()) return;
+  const uint64_t waitsBefore = database_->busyWaits();
   try {
     database_->begin();
     for (const SlotMap::iterator slot : dirty_) {
@@ -108,14 +127,50 @@ void Preferences::commit() {
       }
     }
     database_->commit();
-  } catch (...) {
+  } catch (const std::exception& error) {
     // Nothing of this frame reached the file; its writes stay pending for the next commit.
     database_->rollback();
+    if (database_->busyWaits() != waitsBefore) ++contended_;
+    if (!failure_) failure_ = CommitFailure{{}, std::chrono::steady_clock::now(), 0};
+    failure_->message = error.what();
+    ++failure_->attempts;
     throw;
   }
+  if (database_->busyWaits() != waitsBefore) ++contended_;
   for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
   dirty_.clear();
+  failure_.reset();
   ++transactions_;
+}
+
+bool Preferences::tryCommit() noexcept {
+  try {
+    commit();
+  } catch (...) {
+    // Kept in failure_ for the caller to report; the writes stay pending.
+  }
+  return dirty_.empty();
+}
+
+std::vector<std::string> Preferences::pendingWrites() const {
+  std::vector<std::string> writes;
+  for (const auto& [key, slot] : slots_) {
+    if (!slot.dirty) continue;
+    writes.push_back(slot.type == PreferenceEntry::Type::Int
+                         ? fmt::format("{} int {}", key, slot.intValue)
+                         : fmt::format("{} float {}", key, slot.floatValue));
+  }
+  return writes;
+}
+
+void Preferences::discardPending() {
+  for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
+  dirty_.clear();
+  failure_.reset();
+}
+
+void Preferences::setBusyTimeout(std::chrono::milliseconds timeout) {
+  database_->setBusyTimeout(timeout);
 }
 
 uint64_t Preferences::statementsRun() const { return database_->statementsRun(); }

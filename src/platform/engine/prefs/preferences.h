@@ -3,10 +3,12 @@
 // frame steps, button handlers and routines. Writes land in memory at once; the engine loop
 // calls commit() at the end of every frame (and at quit) to save that frame's writes together.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,10 +45,16 @@ class Preferences {
   // "<name>.damaged-<UTC time>" in the same directory, so that a fresh store can be opened in
   // its place while the damaged one is kept. Returns the new path of the main file.
   static std::filesystem::path setAside(const std::filesystem::path& damaged);
+  // Whether a live Preferences of any process has this file open (each holds a shared
+  // advisory lock on it), so that tools can refuse to move a store from under a running game.
+  // For a process that has no store of its own open on the file: closing the probe's
+  // descriptor drops the process's POSIX locks on it, SQLite's included.
+  static bool inUse(const std::filesystem::path& file);
 
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
-  // Commits what is pending; a failure there is reported on stderr, never thrown.
+  // Commits what is pending; a failure there is reported on stderr with every write it could
+  // not save, never thrown.
   ~Preferences();
 
   // Reads give the missing-key value (0, 0.0) for an absent key and for a key that currently
@@ -66,6 +74,30 @@ class Preferences {
   // PreferencesError and keeps the writes pending, to be retried by the next commit.
   void commit();
   bool hasPendingWrites() const { return !dirty_.empty(); }
+
+  // The engine loop's end-of-frame commit: never throws. When the store cannot be saved (its
+  // lock held by another program past the busy timeout, a full disk) the writes stay pending,
+  // the failure is kept in commitFailure() and the next call retries them all at once, so the
+  // frames stay whole. Returns true when nothing is left pending.
+  bool tryCommit() noexcept;
+  struct CommitFailure {
+    std::string message;                          // names the file and the cause
+    std::chrono::steady_clock::time_point since;  // the first failed attempt of this streak
+    uint64_t attempts = 0;
+  };
+  // The failure of the latest commit while writes are pending; empty once a commit succeeds.
+  const std::optional<CommitFailure>& commitFailure() const { return failure_; }
+  // The pending writes as "KEY int V" / "KEY float V", sorted by key, for a report.
+  std::vector<std::string> pendingWrites() const;
+  // Forgets the pending writes (after they were reported as lost); the values stay readable.
+  void discardPending();
+
+  // How long a commit (and the open) waits for another program's lock before failing as
+  // busy; by default a frame is held up at most 100 ms.
+  static constexpr std::chrono::milliseconds kDefaultBusyTimeout{100};
+  void setBusyTimeout(std::chrono::milliseconds timeout);
+  // Commits that had to wait for another program's lock, since open.
+  uint64_t contendedCommits() const { return contended_; }
 
   // The store's file; empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
@@ -88,6 +120,9 @@ class Preferences {
   Preferences(std::unique_ptr<PreferenceDatabase> database, std::filesystem::path file);
   void markDirty(SlotMap::iterator slot);
 
+  // The descriptor holding the shared lock of inUse(). Closed only after the database:
+  // closing any descriptor of the file would drop SQLite's own POSIX locks on it.
+  int holdFd_ = -1;
   std::unique_ptr<PreferenceDatabase> database_;
   std::filesystem::path file_;
   SlotMap slots_;
@@ -95,6 +130,8 @@ class Preferences {
   std::vector<SlotMap::iterator> dirty_;
   std::vector<std::string> loadProblems_;
   uint64_t transactions_ = 0;
+  uint64_t contended_ = 0;
+  std::optional<CommitFailure> failure_;
 };
 
 }  // namespace ft

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace ft {
 namespace {
@@ -304,6 +306,84 @@ TEST_F(PreferencesTest, FailedCommitWritesNothingAndKeepsTheFrameForTheNextCommi
   EXPECT_EQ(prefs->getInt("UnlockR5"), 1);
 }
 
+TEST_F(PreferencesTest, BusyStoreKeepsEveryFramePendingAndSavesThemTogetherLater) {
+  auto prefs = Preferences::open(file_);
+  prefs->setBusyTimeout(std::chrono::milliseconds(20));
+  prefs->setInt("HighScore", 1000);
+  ASSERT_TRUE(prefs->tryCommit());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+  // Two frames: a purchase, then a reward, neither of which can reach the file yet.
+  prefs->setInt("HighScore", 0);
+  prefs->setInt("UnlockR1", 1);
+  EXPECT_FALSE(prefs->tryCommit());
+  ASSERT_TRUE(prefs->commitFailure().has_value());
+  EXPECT_THAT(prefs->commitFailure()->message, HasSubstr(file_.string()));
+  EXPECT_THAT(prefs->commitFailure()->message, HasSubstr("locked"));
+  const auto since = prefs->commitFailure()->since;
+  prefs->setInt("HighScore", 300);
+  EXPECT_FALSE(prefs->tryCommit());
+  EXPECT_EQ(prefs->commitFailure()->since, since);
+  EXPECT_EQ(prefs->commitFailure()->attempts, 2u);
+  EXPECT_EQ(prefs->pendingWrites(),
+            (std::vector<std::string>{"HighScore int 300", "UnlockR1 int 1"}));
+  EXPECT_EQ(prefs->contendedCommits(), 2u);
+  {
+    // Meanwhile the file still holds the last saved frame, whole.
+    auto reader = Preferences::open(file_);
+    EXPECT_EQ(reader->getInt("HighScore"), 1000);
+    EXPECT_EQ(reader->getInt("UnlockR1"), 0);
+  }
+
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_TRUE(prefs->tryCommit());
+  EXPECT_FALSE(prefs->commitFailure().has_value());
+  EXPECT_EQ(prefs->transactionsCommitted(), 2u);
+  prefs.reset();
+  prefs = Preferences::open(file_);
+  EXPECT_EQ(prefs->getInt("HighScore"), 300);
+  EXPECT_EQ(prefs->getInt("UnlockR1"), 1);
+  sqlite3_close(other);
+}
+
+TEST_F(PreferencesTest, LockReleasedWithinTheBusyTimeoutCostsNoFailedCommit) {
+  auto prefs = Preferences::open(file_);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  int released = -1;
+  std::thread holder([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    released = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  prefs->setInt("HighScore", 5);
+  EXPECT_TRUE(prefs->tryCommit());
+  holder.join();
+  EXPECT_EQ(released, SQLITE_OK);
+  EXPECT_EQ(prefs->contendedCommits(), 1u);
+  EXPECT_FALSE(prefs->commitFailure().has_value());
+  sqlite3_close(other);
+}
+
+TEST_F(PreferencesTest, ClosingABusyStoreReportsEveryWriteItCouldNotSave) {
+  auto prefs = Preferences::open(file_);
+  prefs->setBusyTimeout(std::chrono::milliseconds(10));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prefs->setInt("HighScore", 150);
+  prefs->setFloat("Sensitivity", 2.5f);
+  ::testing::internal::CaptureStderr();
+  prefs.reset();
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_THAT(report, HasSubstr(file_.string()));
+  EXPECT_THAT(report, HasSubstr("not saved: HighScore int 150, Sensitivity float 2.5"));
+  sqlite3_close(other);
+}
+
 TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
   auto prefs = Preferences::open(file_);
   const uint64_t before = prefs->statementsRun();
@@ -341,9 +421,17 @@ TEST_F(PreferencesTest, DamagedStoreIsRefusedWithItsNameAndLeftUntouched) {
     for (int i = 0; i < 400; ++i) prefs->setInt("key" + std::to_string(i), i);
   };
   const Case cases[] = {
+      {"one byte", [](const fs::path& file) { writeBytes(file, "x"); }, "1 byte without"},
+      {"a short text file", [](const fs::path& file) { writeBytes(file, "coins=100\n"); },
+       "not an SQLite database: 10 bytes"},
       {"garbage bytes",
        [](const fs::path& file) { writeBytes(file, std::string(9000, '\x5a') + "not sqlite"); },
-       "file is not a database"},
+       "not an SQLite database: 9010 bytes"},
+      {"an SQLite header over garbage",
+       [](const fs::path& file) {
+         writeBytes(file, std::string("SQLite format 3\0", 16) + std::string(9000, '\x5a'));
+       },
+       "database"},
       {"another program's database",
        [](const fs::path& file) { runSql(file, "CREATE TABLE scores (name TEXT, points INT)"); },
        "no table 'preferences'"},

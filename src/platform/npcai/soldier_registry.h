@@ -1,0 +1,33 @@
+#pragma once
+// The soldiers of a World, kept by the soldiers themselves (added when they awake, removed
+// when they are destroyed), so that finding foes and counting the living never walks the
+// world's objects. Also holds scratch lists the soldiers reuse in their frame steps.
+
+#include <vector>
+
+#include "platform/engine/core/world_service.h"
+
+namespace ft {
+
+class GameObject;
+class Soldier;
+
+class SoldierRegistry : public WorldService {
+ public:
+  using WorldService::WorldService;
+
+  void add(Soldier& soldier);
+  void remove(Soldier& soldier);
+  // Every soldier that has awoken and is not destroyed, in the order they awoke.
+  const std::vector<Soldier*>& soldiers() const { return soldiers_; }
+
+  // Scratch lists for one soldier's target choice at a time (frame steps do not nest).
+  std::vector<GameObject*> candidates;
+  std::vector<GameObject*> inRange;
+  std::vector<GameObject*> visible;
+
+ private:
+  std::vector<Soldier*> soldiers_;
+};
+
+}  // namespace ft

@@ -1,0 +1,191 @@
+// The fireteam command as a user meets it: the exit-code table of every subcommand, validate
+// reporting every fault, prefs never leaving a file behind for a read, numbers as typed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "support/command.h"
+
+namespace {
+
+using ft::test::runFireteam;
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = ft::test::freshDirectory(std::string("cli-") +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string write(const std::string& name, const std::string& text) {
+    const fs::path p = fs::path(dir) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+  std::string dir;
+};
+
+struct Case {
+  std::string args;
+  int status;
+  std::string said;  // in stdout or stderr
+};
+
+void expectTable(const std::vector<Case>& cases, const std::string& env = "") {
+  for (const Case& c : cases) {
+    auto r = runFireteam(c.args, env);
+    EXPECT_EQ(r.status, c.status) << "fireteam " << c.args << "\n" << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(c.said), std::string::npos)
+        << "fireteam " << c.args << " should say '" << c.said << "'\n"
+        << r.out << r.err;
+  }
+}
+
+TEST_F(CommandLine, DispatchAndTopLevelExitCodes) {
+  expectTable({
+      {"", 2, "A subcommand is required"},
+      {"plya", 2, "unknown subcommand 'plya' (did you mean \"play\"?)"},
+      {"fly", 2, "unknown subcommand 'fly'"},
+      {"--bogus", 2, "--bogus"},
+      {"--version", 0, "fireteam "},
+      {"--help", 0, "Exit status: 0 success, 1 the thing checked failed, 2 usage or input error"},
+      {"run --help", 0, "--junit"},
+  });
+}
+
+TEST_F(CommandLine, PlayRefusesBadValuesBeforePlaying) {
+  expectTable({
+      {"play --levels 0", 2, "--levels: expected a whole number from 1"},
+      {"play --levels 1.5", 2, "--levels"},
+      {"play --seed -1", 2, "--seed: expected a whole number from 0"},
+      {"play --seed many", 2, "--seed"},
+      {"play --max-minutes -inf", 2, "--max-minutes"},
+      {"play --max-minutes nan", 2, "--max-minutes"},
+      {"play --frobnicate", 2, "--frobnicate"},
+      {"play --content " + dir + "/none --prefs " + dir + "/p.db", 2, "no such content directory"},
+  });
+}
+
+TEST_F(CommandLine, RunExitCodes) {
+  const std::string pass = write("pass.scn", "boot\nframes 1\nexpect scene Splash\n");
+  const std::string fail = write("fail.scn", "boot\nframes 1\nexpect scene LevelSelection\n");
+  const std::string broken = write("broken.scn", "boot\nload Map9\n");
+  expectTable({
+      {"run " + pass, 0, "1 passed, 0 failed, 0 errors"},
+      {"run " + fail, 1, "fail.scn:3: expected scene LevelSelection, got \"Splash\" (frame 1,"},
+      {"run " + pass + " " + fail + " " + broken, 2, "1 passed, 1 failed, 1 error"},
+      {"run " + broken, 2, "broken.scn:2: scene \"Map9\" is not in the build list (did you mean"},
+      {"run " + dir + "/missing.scn", 2, "cannot read the file"},
+      {"run", 2, "paths is required"},
+      {"run -j 0 " + pass, 2, "-j"},
+      {"run -k nothing-matches " + dir, 2, "no scenario files match -k 'nothing-matches'"},
+      {"run -k pass " + dir, 0, "1 passed, 0 failed, 0 errors"},
+      {"run --junit " + dir + "/no/such/dir/out.xml " + pass, 2, "cannot write"},
+  });
+}
+
+TEST_F(CommandLine, InspectAndValidateExitCodes) {
+  expectTable({
+      {"inspect", 0, "GamePlayManger"},
+      {"inspect GamePlayManger", 0, "GamePlayManger"},
+      {"inspect GamePlayManager", 2, "did you mean \"GamePlayManger\"?"},
+      {"validate", 0, ": ok"},
+      {"validate --content " + dir + "/none", 2, "no such content directory"},
+  });
+}
+
+TEST_F(CommandLine, ValidateReportsEveryFaultInOnePass) {
+  write("content/build.json", R"({"scenes": ["A", "Missing"]})");
+  write("content/scenes/a.json", R"({"scene": "A", "objects": [{"name": "x", "template": "T"}]})");
+  write("content/scenes/b.json", "{\"scene\": \"B\",\n \"objects\": [\n {\"name\": }]}");
+  write("content/templates/t.json",
+        R"({"template": "T", "root": {"name": "t", "components": [{"type": "NoSuchType"}]}})");
+  auto r = runFireteam("validate --content " + dir + "/content");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("b.json: line 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("build.json: /scenes/1: no scene named 'Missing'"), std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("unknown component type 'NoSuchType'"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("faults"), std::string::npos) << r.err;
+
+  r = runFireteam("validate --json --content " + dir + "/content");
+  EXPECT_EQ(r.status, 1);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_FALSE(j.at("ok").get<bool>());
+  ASSERT_GE(j.at("faults").size(), 3u) << r.out;
+  bool sawPath = false;
+  for (auto& f : j["faults"]) {
+    EXPECT_TRUE(f.contains("file") && f.contains("message")) << f.dump();
+    sawPath |= f.value("path", "") == "/scenes/1";
+  }
+  EXPECT_TRUE(sawPath) << r.out;
+}
+
+TEST_F(CommandLine, PrefsReadsNeverCreateAStore) {
+  const std::string store = dir + "/deep/er/prefs.db";
+  expectTable({
+      {"prefs --prefs " + store + " list", 0, "no store at"},
+      {"prefs --prefs " + store, 0, "no store at"},
+      {"prefs --prefs " + store + " get HighScore", 1, "'HighScore' is not set"},
+      {"prefs --prefs " + store + " set-aside", 2, "no such store"},
+  });
+  EXPECT_FALSE(fs::exists(dir + "/deep"));
+  // The default store is found through XDG_DATA_HOME: nothing is made there either.
+  expectTable({{"prefs list", 0, "no store at"}, {"prefs get A", 1, "is not set"}},
+              "XDG_DATA_HOME=" + dir + "/xdg");
+  EXPECT_FALSE(fs::exists(dir + "/xdg"));
+}
+
+TEST_F(CommandLine, PrefsWritesAndTheirRefusals) {
+  const std::string p = "prefs --prefs " + dir + "/prefs.db ";
+  expectTable({
+      {p + "set-int Coins 5", 0, ""},
+      {p + "get Coins", 0, "Coins int 5"},
+      {p + "get Nope", 1, "no key 'Nope'"},
+      {p + "set-float Coins 1.5", 2, "'Coins' holds int 5; set-float would change its type"},
+      {p + "get Coins", 0, "Coins int 5"},
+      {p + "--force set-float Coins 1.5", 0, ""},
+      {p + "get Coins", 0, "Coins float 1.5"},
+      {p + "set-int Lives 2147483648", 2, "not a 32-bit whole number"},
+      {p + "set-int Lives -2147483648", 0, ""},
+      {p + "set-int Lives 1e3", 2, "not a 32-bit whole number"},
+      {p + "set-float Low -inf", 0, ""},
+      {p + "get Low", 0, "Low float -inf"},
+      {p + "set-float Tiny 1e-45", 0, ""},
+      {p + "get Tiny", 0, "Tiny float 1.4013e-45"},
+      {p + "set-float Big 1e39", 2, "not a number a float can hold"},
+      {p + "set-float Gone 1e-50", 2, "not a number a float can hold"},
+      {p + "set-float Odd nan", 2, "not a number a float can hold"},
+      {p + "set-float Hex 0x10", 2, "not a number a float can hold"},
+      {p + "set-int", 2, "set-int: expected 2 arguments, got 0"},
+      {p + "sett-int A 1", 2, "unknown action 'sett-int' (did you mean \"set-int\"?)"},
+  });
+}
+
+TEST_F(CommandLine, PrefsLeavesADamagedStoreAsItWas) {
+  const std::string store = write("prefs.db", "this is not a database, just text");
+  auto r = runFireteam("prefs --prefs " + store + " list");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("set-aside"), std::string::npos) << r.err;
+  EXPECT_EQ(ft::test::readFile(store), "this is not a database, just text");
+}
+
+TEST_F(CommandLine, PrefsNamesAPermissionProblemAsOne) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root passes every permission check";
+  const std::string locked = dir + "/locked";
+  fs::create_directories(locked);
+  ASSERT_EQ(runFireteam("prefs --prefs " + locked + "/p.db set-int A 1").status, 0);
+  fs::permissions(locked + "/p.db", fs::perms::none);
+  auto r = runFireteam("prefs --prefs " + locked + "/p.db list");
+  fs::permissions(locked + "/p.db", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("set-aside"), std::string::npos) << r.err;
+}
+
+}  // namespace
