@@ -48,7 +48,7 @@ Bot::Bot(World& world, Skill skill, uint64_t seed, PlayPlan plan)
       plan_(plan),
       rng_(seed ^ 0x9e3779b97f4a7c15ull),
       wantLevel_(plan.level.value_or(-1)),
-      combat_(new Combat(world, skill_, rng_)) {}
+      combat_(new Combat(world, skill_, rng_, stats_)) {}
 
 Bot::~Bot() { delete combat_; }
 
@@ -274,6 +274,7 @@ bool Bot::shop() {
         .push_back(storeNames_[static_cast<size_t>(best)]);
     storePrices_[static_cast<size_t>(best)] = -1;
     dearestOwned_ = std::max(dearestOwned_, price);
+    ++stats_.gunsBought;
   }
   return false;  // back out of the store on the next look
 }

@@ -48,6 +48,14 @@ struct LevelRecord {
 struct BotStats {
   int levelsPlayed = 0;
   int levelsWon = 0;
+  // What it did, for the summary and the bot's documentation.
+  int coverTaken = 0;
+  int grenadesThrown = 0;
+  int medkitsUsed = 0;
+  int pickupsSought = 0;
+  int reloads = 0;
+  int gunSwitches = 0;
+  int gunsBought = 0;
 };
 
 class Bot {

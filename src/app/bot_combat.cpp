@@ -77,6 +77,7 @@ void Bot::Combat::beginLevel() {
   player = nullptr;
   contacts.clear();
   pickups.clear();
+  triedPickups.clear();
   target = {};
   knowsThreat = false;
   goal = Goal::None;
@@ -209,6 +210,7 @@ void Bot::Combat::manageWeapon(const face::LevelView&) {
     const bool quiet = contacts.empty() && held->magazine < held->bulletsPerMag / 2;
     if (empty || quiet) {
       input->reloadPress = true;
+      ++stats.reloads;
       nextReload = now + 1.0;
     }
   }
@@ -225,6 +227,7 @@ void Bot::Combat::manageWeapon(const face::LevelView&) {
   }
   if (best > 0 && best != *inHand) {
     input->selectWeaponPress[static_cast<size_t>(best)] = true;
+    ++stats.gunSwitches;
     nextWeaponPress = now + 1.0;
   }
 }
@@ -253,6 +256,7 @@ bool Bot::Combat::findCover() {
   if (bestDistance > 1e8f) return false;
   firingSpot = pos;
   moveTo(best, Goal::Cover);
+  ++stats.coverTaken;
   return true;
 }
 
@@ -337,6 +341,7 @@ bool Bot::Combat::grenadeStep(float dt) {
     input->grenadeHold = false;
     grenadeHoldUntil = -1;
     nextGrenade = now + 6.0;
+    ++stats.grenadesThrown;
     return true;
   }
   (void)dt;
@@ -374,11 +379,18 @@ void Bot::Combat::decideMovement(const face::LevelView& view) {
   }
   if (goal != Goal::None) return;
   // Nobody in sight: heal or re-arm from what lies about, else go where soldiers were.
-  for (const SeenPickup& p : pickups)
-    if (!p.health || view.health < 0.8f) {
+  for (const SeenPickup& p : pickups) {
+    // One that it went for and that is still there cannot be reached: leave it a while.
+    const bool tried = std::any_of(triedPickups.begin(), triedPickups.end(), [&](const auto& t) {
+      return glm::distance(t.first, p.position) < 1.0f && now - t.second < 20.0;
+    });
+    if (!tried && (!p.health || view.health < 0.8f)) {
+      triedPickups.emplace_back(p.position, now);
       moveTo(p.position, Goal::Pickup);
+      ++stats.pickupsSought;
       return;
     }
+  }
   const NavMesh* mesh = world.service<Navigation>().mesh();
   if (knowsThreat && now - lastThreatAt < 20.0) {
     moveTo(lastThreat, Goal::Seek);
@@ -412,7 +424,7 @@ void Bot::Combat::think(const face::LevelView& view) {
   }
   if (view.health < skill.medkitBelow && view.medkits > 0 && now >= nextMedkit &&
       (contacts.empty() || view.health < 0.2f)) {
-    tapHud(world, "Canvas/Hud/MedkitButton");
+    if (tapHud(world, "Canvas/Hud/MedkitButton")) ++stats.medkitsUsed;
     nextMedkit = now + 2.0;
   }
   if (grenadeStep(dt)) {

@@ -19,8 +19,8 @@ class NavMesh;
 namespace ft::app {
 
 struct Bot::Combat {
-  Combat(World& world, const SkillProfile& skill, Random& rng)
-      : world(world), skill(skill), rng(rng) {}
+  Combat(World& world, const SkillProfile& skill, Random& rng, BotStats& stats)
+      : world(world), skill(skill), rng(rng), stats(stats) {}
 
   void beginLevel();
   void think(const game::face::LevelView& view);
@@ -60,6 +60,7 @@ struct Bot::Combat {
   World& world;
   const SkillProfile& skill;
   Random& rng;
+  BotStats& stats;
 
   FpsInput* input = nullptr;
   Handle<FpsInput> inputHandle;  // found once a level: a scan of the world is dear
@@ -71,6 +72,7 @@ struct Bot::Combat {
   double nextDecision = 0;
   std::vector<Contact> contacts;  // in sight at the last look
   std::vector<SeenPickup> pickups;
+  std::vector<std::pair<glm::vec3, double>> triedPickups;  // where it went, and when
   glm::vec3 lastThreat{0.0f};
   bool knowsThreat = false;
   double lastThreatAt = -1e9;

@@ -213,11 +213,18 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     for (const Played& p : played) doc["levels"].push_back(levelJson(p, *skill, options.seed));
     std::cout << doc.dump() << "\n";
   } else {
+    const BotStats& st = bot.stats();
     std::cout << fmt::format(
         "played {} level(s), won {}; coins {}\n", played.size(),
         std::count_if(played.begin(), played.end(),
                       [](const Played& p) { return p.record.outcome == face::Outcome::Won; }),
         balance);
+    if (!options.quiet)
+      std::cout << fmt::format(
+          "the bot took cover {} times, threw {} grenades, used {} medkits, went for {} "
+          "pickups, reloaded {} times, changed guns {} times and bought {} guns\n",
+          st.coverTaken, st.grenadesThrown, st.medkitsUsed, st.pickupsSought, st.reloads,
+          st.gunSwitches, st.gunsBought);
   }
   if (exitCode == 0 && options.untilWon && !won) exitCode = kExitFailed;
   return exitCode;

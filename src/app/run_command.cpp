@@ -45,13 +45,16 @@ Subcommand addRunCommand(CLI::App& cli, const CommonOptions& defaults) {
   cmd->add_option("paths", b.paths, "Scenario files (.scn) and folders")->required();
   cmd->add_option("-j,--jobs", b.jobs, "Files to run at once, each in a process of its own")
       ->check(wholeNumberIn(1, 256))
+      ->option_text("N")
       ->capture_default_str();
-  cmd->add_option("-k,--filter", b.pattern, "Run only the files whose path contains PATTERN");
+  cmd->add_option("-k,--filter", b.pattern, "Run only the files whose path contains PATTERN")
+      ->option_text("PATTERN");
   cmd->add_flag("--log", b.log,
                 "Show the engine log of each run, each line with its frame and game time");
   cmd->add_flag("--trace", b.trace, "Show each command as it runs, with its frame and game time");
-  cmd->add_option("--junit", b.junitFile, "Write a JUnit XML report to FILE");
-  cmd->add_option("--json", b.jsonFile, "Write a JSON report to FILE (- for stdout)");
+  cmd->add_option("--junit", b.junitFile, "Write a JUnit XML report to FILE")->option_text("FILE");
+  cmd->add_option("--json", b.jsonFile, "Write a JSON report to FILE (- for stdout)")
+      ->option_text("FILE");
   return {cmd, [options] { return runCommand(*options); }};
 }
 

@@ -235,8 +235,8 @@ class Execution {
     if (!op) return fail(c.className + " has no operation " + c.operation), false;
     std::vector<Dyn> args;
     for (auto& a : c.args) args.push_back(fromLiteral(a));
-    if (auto e = op->check(args); !e.empty())
-      return fail(c.className + "." + c.operation + " " + e), false;
+    if (auto checked = op->check(args); !checked)
+      return fail(c.className + "." + c.operation + " " + checked.error()), false;
     op->call(*target, args);
     return true;
   }

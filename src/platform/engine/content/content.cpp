@@ -1,11 +1,15 @@
 #include "platform/engine/content/content.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "platform/engine/content/scene_builder.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/core/world_bounds.h"
 #include "platform/engine/reflect/type_info.h"
 
 namespace ft {
@@ -23,12 +27,40 @@ std::string lineAndColumn(const std::string& text, size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
+// The byte at which objects and arrays nest deeper than kMaxContentNesting, or npos. Checked
+// before parsing, because copying and comparing a parsed document recurse once per level.
+size_t tooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > kMaxContentNesting) return i;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 nlohmann::json readJson(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
   std::string text = ss.str();
+  if (const size_t at = tooDeepAt(text); at != std::string::npos) {
+    throw ContentError(file.string() + ": " + lineAndColumn(text, at) +
+                       ": objects and arrays nest deeper than " +
+                       std::to_string(kMaxContentNesting) + " levels");
+  }
   try {
     return nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
@@ -36,7 +68,36 @@ nlohmann::json readJson(const std::filesystem::path& file) {
     if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
     throw ContentError(file.string() + ": " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) +
                        ": malformed JSON: " + what);
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond the range of a double ("number overflow parsing '1e400'") carries no
+    // position: find its text instead.
+    std::string what = e.what();
+    if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    std::string where;
+    if (auto q = what.find('\''); q != std::string::npos) {
+      const std::string token = what.substr(q + 1, what.rfind('\'') - q - 1);
+      if (const size_t at = text.find(token); !token.empty() && at != std::string::npos)
+        where = lineAndColumn(text, at) + ": ";
+    }
+    throw ContentError(file.string() + ": " + where + "number out of range: " + what);
   }
+}
+
+// Where an object sits and how it is scaled in the world, against the documented bound.
+std::string checkPlacement(const GameObject& o) {
+  const glm::vec3 p = o.transform().position();
+  const glm::vec3 s = o.transform().lossyScale();
+  for (int i = 0; i < 3; ++i) {
+    if (!std::isfinite(p[i]) || std::abs(p[i]) > kWorldBound) {
+      return fmt::format(
+          "position ({}, {}, {}) is outside the world (at most {} m from the origin on each axis)",
+          p.x, p.y, p.z, kWorldBound);
+    }
+    if (!std::isfinite(s[i]) || std::abs(s[i]) > kMaxScale) {
+      return fmt::format("scale ({}, {}, {}) is beyond {} on some axis", s.x, s.y, s.z, kMaxScale);
+    }
+  }
+  return {};
 }
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& path,
@@ -161,6 +222,8 @@ void Content::validateCollecting(const std::shared_ptr<const Content>& content,
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
+      if (auto err = checkPlacement(*o); !err.empty())
+        throw ContentError(file + ": object '" + o->name() + "': " + err);
       for (auto& comp : o->components())
         for (const TypeInfo* t = comp->typeInfo(); t; t = t->base())
           for (auto& v : t->validators)

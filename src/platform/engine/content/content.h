@@ -21,6 +21,9 @@
 
 namespace ft {
 
+// Objects and arrays in a content file nest at most this deep (the game's own use 16).
+inline constexpr int kMaxContentNesting = 64;
+
 class Content {
  public:
   // Reads and checks every file; throws ContentError.

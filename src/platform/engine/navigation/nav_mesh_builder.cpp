@@ -136,6 +136,18 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
 
   float bmin[3], bmax[3];
   rcCalcBounds(vertices_.data(), vertexCount, bmin, bmax);
+  // Recast's grid holds a column per cell, each with its spans: refuse what would not fit in
+  // memory (or in an int) before asking it to allocate.
+  const double columns = (double(bmax[0]) - bmin[0]) / s.cellSize + 1.0;
+  const double rows = (double(bmax[2]) - bmin[2]) / s.cellSize + 1.0;
+  const double span = double(bmax[1]) - bmin[1];
+  if (!std::isfinite(columns * rows * span) || columns * rows > kMaxNavCells) {
+    return fail(error,
+                fmt::format("navigation mesh: the geometry spans ({}, {}, {}) to ({}, {}, {}) m, "
+                            "a grid of {:.3g} x {:.3g} cells; at most {:.0f} cells can be built",
+                            bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2], columns, rows,
+                            kMaxNavCells));
+  }
   int width = 0, height = 0;
   rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
 

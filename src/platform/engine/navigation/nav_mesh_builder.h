@@ -25,6 +25,10 @@ struct NavBuildSettings {
   float agentMaxSlope = 45;
 };
 
+// The largest grid a build takes on (2048 x 2048 cells of 0.3 m is a 600 m square, a few
+// hundred MB at worst); larger geometry is refused with a message instead of exhausting memory.
+inline constexpr double kMaxNavCells = 2048.0 * 2048.0;
+
 class NavMeshBuilder {
  public:
   // Triangles whose slope is within agentMaxSlope are walkable, whichever way they are wound;
@@ -36,8 +40,8 @@ class NavMeshBuilder {
   // block.
   void addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation);
 
-  // Returns nullptr when nothing is walkable or the settings are unusable; `error`, when given,
-  // then receives the reason.
+  // Returns nullptr when nothing is walkable, the settings are unusable or the geometry is too
+  // large or not finite (see kMaxNavCells); `error`, when given, then receives the reason.
   std::unique_ptr<NavMesh> build(const NavBuildSettings& settings = {},
                                  std::string* error = nullptr) const;
 
