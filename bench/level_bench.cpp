@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -75,7 +76,7 @@ void BM_LevelProfile(benchmark::State& state) {
   state.counters["navigation_us"] = navigationSeconds * us;
   state.counters["bot_us"] = bot * us;
 }
-BENCHMARK(BM_LevelProfile)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelProfile)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The frame at 60, 120 and 200 soldiers, measured in interleaved batches so that a change of
 // the machine's load during the run weighs on every size alike.
@@ -105,46 +106,60 @@ BENCHMARK(BM_LevelLinearity)->Iterations(40)->Unit(benchmark::kMillisecond);
 std::vector<ft::Scene*> scenes(ft::World& world) { return world.loadedScenes(); }
 
 // One whole level as the bot plays it (soldiers mortal, the level's own waves), from the
-// map's load up to the result screen: the costliest frame against the median. Frames that
-// carry out a scene load (the player sees the loading screen) are counted apart; the
-// navigation mesh is built in such a frame.
+// map's load up to the result screen: the costliest frame against the median. The seeded
+// level is played three times frame for frame alike, and each frame's cost is the least of
+// its three, so that a time slice the machine gave to another process is not taken for a
+// hitch of the game. Frames that carry out a scene load (the player sees the loading
+// screen) are counted apart; the navigation mesh is built in such a frame.
 void BM_LevelHitch(benchmark::State& state) {
   static const auto content = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
-  std::vector<double> costs;
-  double worstLoad = 0.0;
-  int loads = 0;
+  constexpr int kPlays = 3;
+  std::vector<double> costs;  // per frame, the least over the plays; loads negative
+  std::string result;
   for (auto _ : state) {
-    ft::World world(ft::WorldOptions{content, nullptr, 7});
-    world.prefs().setInt("NCurrentLevelM1", 1);
-    ft::app::Bot bot(world);
-    world.loadScene("Map1");
     costs.clear();
-    worstLoad = 0.0;
-    loads = 0;
-    for (int i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed == 0; ++i) {
-      const std::vector<ft::Scene*> before = scenes(world);
-      const auto t0 = Clock::now();
-      bot.think();
-      world.step(1.0f / 60.0f);
-      const double cost = std::chrono::duration<double>(Clock::now() - t0).count();
-      if (scenes(world) != before)
-        worstLoad = std::max(worstLoad, cost), ++loads;
-      else
-        costs.push_back(cost);
+    for (int play = 0; play < kPlays; ++play) {
+      ft::World world(ft::WorldOptions{content, nullptr, 7});
+      world.prefs().setInt("NCurrentLevelM1", 1);
+      ft::app::Bot bot(world);
+      world.loadScene("Map1");
+      for (size_t i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed == 0; ++i) {
+        const std::vector<ft::Scene*> before = scenes(world);
+        const auto t0 = Clock::now();
+        bot.think();
+        world.step(1.0f / 60.0f);
+        double cost = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (scenes(world) != before) cost = -cost;
+        if (play == 0)
+          costs.push_back(cost);
+        else if (i < costs.size() && std::abs(cost) < std::abs(costs[i]))
+          costs[i] = cost;
+      }
+      result = bot.stats().levelsPlayed == 0 ? "no result within 10 minutes"
+               : bot.stats().levelsWon > 0   ? "won"
+                                             : "lost";
     }
-    state.SetLabel(bot.stats().levelsPlayed == 0 ? "no result within 10 minutes"
-                   : bot.stats().levelsWon > 0   ? "won"
-                                                 : "lost");
+    state.SetLabel(result.empty() ? "no result within 10 minutes" : result);
   }
-  std::vector<double> sorted = costs;
+  std::vector<double> sorted;
+  double worstLoad = 0.0;
+  size_t worstFrame = 0;
+  int loads = 0;
+  for (size_t i = 0; i < costs.size(); ++i) {
+    if (costs[i] < 0) {
+      worstLoad = std::max(worstLoad, -costs[i]), ++loads;
+      continue;
+    }
+    if (sorted.empty() || costs[i] > costs[worstFrame]) worstFrame = i;
+    sorted.push_back(costs[i]);
+  }
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
   const double worst = sorted.empty() ? 0.0 : sorted.back();
   state.counters["frames"] = static_cast<double>(costs.size());
   state.counters["median_us"] = median * 1e6;
   state.counters["worst_us"] = worst * 1e6;
-  state.counters["worst_frame"] =
-      static_cast<double>(std::max_element(costs.begin(), costs.end()) - costs.begin());
+  state.counters["worst_frame"] = static_cast<double>(worstFrame);
   state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
   state.counters["load_frames"] = loads;
   state.counters["worst_load_ms"] = worstLoad * 1e3;

@@ -236,8 +236,8 @@ std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
   Walk w = walk(world, path);
   if (!w.error.empty()) return w.error;
   if (!w.last.field) return toString(path) + ": cannot be written";
-  if (auto err = w.last.field->set(w.last.owner, value); !err.empty())
-    return toString(path) + ": " + err;
+  if (auto written = w.last.field->set(w.last.owner, value); !written)
+    return toString(path) + ": " + written.error();
   return {};
 }
 

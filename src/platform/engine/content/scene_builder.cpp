@@ -224,7 +224,7 @@ GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContex
     PathScope s(ctx, "name");
     ctx.fail("an object needs a name");
   }
-  GameObject& o = ctx.world().createDetached(j["name"].get<std::string>(), parent);
+  GameObject& o = SceneBuilder::createDetached(ctx.world(), j["name"].get<std::string>(), parent);
   // The first object built in a template scope is that scope's root.
   if (!ctx.scope().scene && !ctx.scope().root) ctx.scope().root = &o;
   applyCommon(o, j, ctx);
@@ -244,6 +244,10 @@ void resolveAll(std::vector<Deferred>& deferred) {
 }
 
 }  // namespace
+
+GameObject& SceneBuilder::createDetached(World& world, std::string name, GameObject* parent) {
+  return world.createDetached(std::move(name), parent);
+}
 
 std::vector<GameObject*> SceneBuilder::buildScene(const SceneDesc& scene, Scene& into) {
   std::vector<Deferred> deferred;

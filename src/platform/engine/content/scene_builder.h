@@ -15,6 +15,7 @@
 // scene from a root object, in a template (and in "set") from the template's root ("." is
 // the root itself).
 
+#include <string>
 #include <vector>
 
 namespace ft {
@@ -31,6 +32,8 @@ class SceneBuilder {
   // Throws ContentError naming the file and JSON path.
   std::vector<GameObject*> buildScene(const SceneDesc& scene, Scene& into);
   GameObject* buildTemplate(const Template& t, GameObject* parent);
+  // An object outside the lifecycle, inactive until the whole tree is built and activated.
+  static GameObject& createDetached(World& world, std::string name, GameObject* parent);
 
  private:
   World& world_;

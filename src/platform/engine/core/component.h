@@ -29,6 +29,12 @@ class Component : public EngineObject {
   Transform& transform() const { return owner_->transform(); }
   World& world() const { return owner_->world(); }
   const TypeInfo* typeInfo() const { return type_; }
+  // Identity checks behind getComponent: is this component's reflected class `type`, found
+  // at `depth` of its declared base chain? (See componentAs.)
+  bool reflectedLineage() const { return lineage_ != nullptr; }
+  bool isOfType(const TypeInfo* type, uint32_t depth) const {
+    return depth < lineageSize_ && lineage_[depth] == type;
+  }
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
@@ -72,6 +78,8 @@ class Component : public EngineObject {
  private:
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
+  const TypeInfo* const* lineage_ = nullptr;
+  uint32_t lineageSize_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

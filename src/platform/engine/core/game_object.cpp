@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "platform/engine/core/component.h"
@@ -56,9 +57,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
   glm::vec3 pos = transform_.position();
   glm::quat rot = transform_.rotation();
   glm::vec3 scale = transform_.lossyScale();
-  GameObject* old = parent_;
-  world_.reparented(*this, parent);
-  (void)old;
+  world_.reparent(*this, parent);
   if (worldPositionStays) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
@@ -86,6 +85,11 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   raw->type_ = TypeRegistry::global().find(typeid(*raw));
+  if (raw->type_) {
+    const auto& lineage = raw->type_->lineage();
+    raw->lineage_ = lineage.data();
+    raw->lineageSize_ = static_cast<uint32_t>(lineage.size());
+  }
   components_.push_back(std::move(c));
   world_.componentAdded(*raw);
   return raw;
@@ -97,8 +101,20 @@ Component* GameObject::addComponent(const TypeInfo& type) {
 }
 
 void GameObject::transformChanged() {
-  world_.objectTransformChanged(*this);
-  for (auto* c : children_) c->transformChanged();
+  if (subtreeObservers_) world_.objectTransformChanged(*this);
+}
+
+void GameObject::adjustObservers(int delta) {
+  if (delta < 0 && ownObservers_ == 0) throw std::logic_error("transform observer count below 0");
+  ownObservers_ = static_cast<uint32_t>(static_cast<int64_t>(ownObservers_) + delta);
+  addSubtreeObservers(delta);
+}
+
+void GameObject::addSubtreeObservers(int64_t delta) {
+  if (delta == 0) return;
+  for (GameObject* o = this; o; o = o->parent_)
+    o->subtreeObservers_ =
+        static_cast<uint32_t>(static_cast<int64_t>(o->subtreeObservers_) + delta);
 }
 
 }  // namespace ft

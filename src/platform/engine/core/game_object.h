@@ -2,9 +2,12 @@
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform and
 // components. Owned by the World; game code refers to it through Handle<GameObject>.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/core/handle.h"
@@ -16,6 +19,32 @@ class Component;
 class Scene;
 class World;
 struct TypeInfo;
+
+namespace detail {
+// A reflected class and its place in the declared base chain, looked up once per C++ type.
+struct TypeQuery {
+  const TypeInfo* type = nullptr;  // null: not reflected, lookups fall back to dynamic_cast
+  uint32_t depth = 0;
+};
+TypeQuery reflectedType(const std::type_info& type);
+template <class T>
+const TypeQuery& typeQuery() {
+  static const TypeQuery q = reflectedType(typeid(T));
+  return q;
+}
+}  // namespace detail
+
+// `c` as a T, or null. Reflected classes compare their identity along the declared base
+// chain (a few loads); interfaces and classes outside the reflection use dynamic_cast.
+template <class T, class C>
+T* componentAs(C* c) {
+  if constexpr (std::is_base_of_v<C, T>) {
+    const detail::TypeQuery& q = detail::typeQuery<T>();
+    if (q.type && c->reflectedLineage())
+      return c->isOfType(q.type, q.depth) ? static_cast<T*>(c) : nullptr;
+  }
+  return dynamic_cast<T*>(c);
+}
 
 class GameObject final : public EngineObject {
  public:
@@ -65,14 +94,14 @@ class GameObject final : public EngineObject {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = componentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
@@ -96,7 +125,15 @@ class GameObject final : public EngineObject {
     return nullptr;
   }
 
-  // Engine internals.
+  // Components that must hear of every move of this object or of an ancestor (colliders
+  // with a body) count themselves here; a move in a subtree without any notifies nobody.
+  void addTransformObserver() { adjustObservers(1); }
+  void removeTransformObserver() { adjustObservers(-1); }
+  uint32_t transformObservers() const { return ownObservers_; }
+  bool subtreeObserved() const { return subtreeObservers_ != 0; }
+
+  // Called by Transform on every change: one notification for the moved object, and only
+  // when something below it listens.
   void transformChanged();
   void setSceneInternal(Scene* s) { scene_ = s; }
 
@@ -107,12 +144,17 @@ class GameObject final : public EngineObject {
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = componentAs<T>(c.get())) out.push_back(t);
     for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
   }
 
+  void adjustObservers(int delta);
+  void addSubtreeObservers(int64_t delta);  // on this object and its ancestors
+
   World& world_;
   Scene* scene_ = nullptr;
+  uint32_t ownObservers_ = 0;
+  uint32_t subtreeObservers_ = 0;
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;

@@ -115,6 +115,7 @@ void World::step(float realDt) {
   // A store that cannot be saved keeps the writes pending for the next frame's commit; the
   // command decides when to give up (see Preferences::commitFailure).
   prefs_->tryCommit();
+  if (onFrameEnd) onFrameEnd(*this);
 }
 
 void World::runStarts() {
@@ -280,17 +281,19 @@ void World::detachFromParent(GameObject& o) {
   auto remove = [&o](std::vector<GameObject*>& list) {
     list.erase(std::remove(list.begin(), list.end(), &o), list.end());
   };
-  if (o.parent_)
+  if (o.parent_) {
     remove(o.parent_->children_);
-  else if (o.scene_)
+    o.parent_->addSubtreeObservers(-static_cast<int64_t>(o.subtreeObservers_));
+  } else if (o.scene_)
     remove(o.scene_->roots_);
 }
 
-void World::reparented(GameObject& o, GameObject* newParent) {
+void World::reparent(GameObject& o, GameObject* newParent) {
   detachFromParent(o);
   o.parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(&o);
+    newParent->addSubtreeObservers(o.subtreeObservers_);
     o.scene_ = newParent->scene_;
   } else {
     attachRoot(o, o.scene_ ? o.scene_ : nullptr);
@@ -303,10 +306,6 @@ void World::reparented(GameObject& o, GameObject* newParent) {
     for (auto* c : x->children_) stack.push_back(c);
   }
   if (o.lifecycleLive_) setHierarchyActive(o, !newParent || newParent->activeInHierarchy_);
-}
-
-void World::objectTransformChanged(GameObject& o) {
-  if (onTransformChanged) onTransformChanged(o);
 }
 
 void World::destroy(GameObject& object, float delay) {

@@ -26,6 +26,7 @@
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/routine.h"
 #include "platform/engine/core/scene.h"
+#include "platform/engine/core/signal.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/log/log.h"
@@ -103,7 +104,7 @@ class World {
     for (auto& o : objects_)
       if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
-          if (auto* t = dynamic_cast<T*>(c.get()))
+          if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) return t;
     return nullptr;
   }
@@ -113,7 +114,7 @@ class World {
     for (auto& o : objects_)
       if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
-          if (auto* t = dynamic_cast<T*>(c.get()))
+          if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) out.push_back(t);
     return out;
   }
@@ -143,24 +144,38 @@ class World {
   void invoke(Component& target, std::function<void()> call, float delay);
   void cancelInvoke(Component& target, std::string_view opName);
 
-  // Engine internals used by GameObject and Component.
+  // Called at the very end of every frame: a viewer (the window) draws the World as the frame
+  // left it. It reads only; it must not change or step the World.
+  std::function<void(World&)> onFrameEnd;
+
+  // Called with every object whose transform changed and that has transform observers in
+  // its subtree (see GameObject::addTransformObserver); listeners keep the Subscription.
+  Subscription onTransformChanged(std::function<void(GameObject&)> listener) {
+    return transformChanged_.subscribe(std::move(listener));
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class SceneBuilder;
+
+  struct RoutineEntry;
+  struct Invocation;
+  struct PendingLoad;
+
+  // Lifecycle notices from GameObject and Component.
   void activeChanged(GameObject& object);
   void componentEnabledChanged(Component& c);
   void componentAdded(Component& c);
-  void reparented(GameObject& object, GameObject* oldParent);
-  void objectTransformChanged(GameObject& object);
-  std::function<void(GameObject&)> onTransformChanged;  // physics listens
+  // `object` has just been moved under `newParent` (null: a root of its scene).
+  void reparent(GameObject& object, GameObject* newParent);
+  void objectTransformChanged(GameObject& object) { transformChanged_.emit(object); }
 
   // Content building: objects made inactive and outside the lifecycle, then placed and
   // activated once the whole tree and its references exist.
   GameObject& createDetached(std::string name, GameObject* parent);
   void attachRoot(GameObject& object, Scene* scene);
   void activateNew(GameObject& root);
-
- private:
-  struct RoutineEntry;
-  struct Invocation;
-  struct PendingLoad;
 
   void carryOutLoads();
   void performLoad(const PendingLoad& load);
@@ -206,6 +221,7 @@ class World {
   std::vector<Invocation> invocations_;
   uint64_t nextInvocationSeq_ = 0;
 
+  Signal<GameObject&> transformChanged_;
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
   bool tearingDown_ = false;

@@ -23,7 +23,6 @@ const NavMesh* Navigation::mesh() {
 }
 
 void Navigation::rebuild() {
-  CostMeter::Scope cost(buildCost);
   dirty_ = false;
   NavMeshBuilder builder;
   // Walkable geometry: the solid static boxes of the active objects.
@@ -34,6 +33,7 @@ void Navigation::rebuild() {
     builder.addBox(t.transformPoint(box->center), glm::abs(box->size * scale) * 0.5f, t.rotation());
   }
   if (mesh_ && builder == builtFrom_) return;
+  CostMeter::Scope cost(buildCost);
   std::string error;
   mesh_ = builder.build({}, &error);
   if (!mesh_ && !builder.empty()) world().log().error("navigation mesh: " + error);

@@ -25,11 +25,12 @@ Collider* unpackHandle(uint64_t user) {
 GameObject& RaycastHit::object() const { return collider->gameObject(); }
 GameObject& RaycastHit::root() const { return *collider->gameObject().root(); }
 
-Physics::Physics(World& world) : WorldService(world), world_(std::make_unique<PhysicsWorld>()) {
-  world.onTransformChanged = [this](GameObject& o) { markMoved(o); };
-}
+Physics::Physics(World& world)
+    : WorldService(world),
+      world_(std::make_unique<PhysicsWorld>()),
+      moves_(world.onTransformChanged([this](GameObject& o) { markMoved(o); })) {}
 
-Physics::~Physics() { world().onTransformChanged = nullptr; }
+Physics::~Physics() = default;
 
 uint32_t Physics::addBody(Collider& c) {
   ++bodiesVersion_;
@@ -49,6 +50,7 @@ uint32_t Physics::addBody(Collider& c) {
   }
   BodyId id = world_->add(d);
   colliders_[id] = &c;
+  c.gameObject().addTransformObserver();
   if (d.kind == BodyKind::Dynamic) dynamic_.emplace_back(id, &c);
   return id;
 }
@@ -56,7 +58,10 @@ uint32_t Physics::addBody(Collider& c) {
 void Physics::removeBody(uint32_t body) {
   ++bodiesVersion_;
   world_->remove(body);
-  colliders_.erase(body);
+  if (auto it = colliders_.find(body); it != colliders_.end()) {
+    if (Collider* c = it->second.get()) c->gameObject().removeTransformObserver();
+    colliders_.erase(it);
+  }
   dynamic_.erase(
       std::remove_if(dynamic_.begin(), dynamic_.end(), [body](auto& d) { return d.first == body; }),
       dynamic_.end());
@@ -67,11 +72,20 @@ Collider* Physics::colliderOf(uint32_t body) const {
   return it == colliders_.end() ? nullptr : it->second.get();
 }
 
-void Physics::markMoved(GameObject& o) {
+void Physics::markMoved(GameObject& moved) {
   if (writingBack_) return;
-  for (auto& c : o.components())
-    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->bodyId())
-      moved_.emplace_back(col);
+  // Only the branches that hold bodies are walked.
+  std::vector<GameObject*> stack{&moved};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->transformObservers())
+      for (auto& c : o->components())
+        if (auto* col = componentAs<Collider>(c.get()); col && col->bodyId())
+          moved_.emplace_back(col);
+    for (GameObject* child : o->children())
+      if (child->subtreeObserved()) stack.push_back(child);
+  }
 }
 
 void Physics::syncMovedBodies() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/core/handle.h"
+#include "platform/engine/core/signal.h"
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/physics/physics_world.h"
 #include "platform/engine/profile/cost_meter.h"
@@ -88,6 +89,7 @@ class Physics : public WorldService {
   void deliver(const Contact& contact);
 
   std::unique_ptr<PhysicsWorld> world_;
+  Subscription moves_;
   mutable std::vector<Handle<Collider>> moved_;
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;

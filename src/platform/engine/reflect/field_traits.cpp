@@ -63,7 +63,8 @@ void loadEventCall(Event& event, const nlohmann::json& j, LoadContext& ctx) {
     if (!j["args"].is_array()) ctx.fail("\"args\" is an array");
     for (auto& a : j["args"]) args.push_back(jsonToDyn(a, ctx));
   }
-  if (auto err = op->check(args); !err.empty()) ctx.fail(typeName + "." + opName + " " + err);
+  if (auto checked = op->check(args); !checked)
+    ctx.fail(typeName + "." + opName + " " + checked.error());
   std::string description = path + ":" + typeName + "." + opName;
   ctx.deferObject(path, [&event, type, op, args, description, path](GameObject* o) {
     Component* target = nullptr;

@@ -67,7 +67,7 @@ requires std::is_base_of_v<Component, T>
 struct ArgTraits<T*> {
   static std::string name() { return "component"; }
   static T* conv(const Dyn& d) {
-    if (d.kind == Dyn::Kind::Component) return dynamic_cast<T*>(d.component);
+    if (d.kind == Dyn::Kind::Component) return d.component ? componentAs<T>(d.component) : nullptr;
     if (d.kind == Dyn::Kind::Object && d.object) return d.object->getComponent<T>();
     return nullptr;
   }
@@ -162,7 +162,10 @@ FieldInfo makeField(std::string name, std::function<F*(void*)> locate, bool isSt
   f.typeName = [] { return FieldTraits<F>::typeName(); };
   f.isStatic = isStatic;
   f.get = [locate](void* o) { return FieldTraits<F>::get(*locate(o)); };
-  f.set = [locate](void* o, const Dyn& d) { return FieldTraits<F>::set(*locate(o), d); };
+  f.set = [locate](void* o, const Dyn& d) -> Status {
+    if (auto err = FieldTraits<F>::set(*locate(o), d); !err.empty()) return fail(std::move(err));
+    return {};
+  };
   f.load = [locate](void* o, const nlohmann::json& j, LoadContext& ctx) {
     FieldTraits<F>::load(*locate(o), j, ctx);
   };
@@ -176,6 +179,7 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(std::string name)
       : info_(&TypeRegistry::global().add(std::move(name), typeid(C))) {
+    info_->isInstance = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
     if constexpr (std::is_default_constructible_v<C> && !std::is_abstract_v<C>)
       info_->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
   }
@@ -210,12 +214,12 @@ class TypeBuilder {
       F v = (static_cast<C*>(static_cast<Component*>(o))->*getter)();
       return FieldTraits<F>::get(v);
     };
-    f.set = [getter, setter](void* o, const Dyn& d) {
+    f.set = [getter, setter](void* o, const Dyn& d) -> Status {
       C* self = static_cast<C*>(static_cast<Component*>(o));
       F v = (self->*getter)();
-      if (auto err = FieldTraits<F>::set(v, d); !err.empty()) return err;
+      if (auto err = FieldTraits<F>::set(v, d); !err.empty()) return fail(std::move(err));
       (self->*setter)(v);
-      return std::string();
+      return {};
     };
     info_->fields.push_back(std::move(f));
     return *this;
@@ -235,7 +239,10 @@ class TypeBuilder {
     op.name = std::move(name);
     (op.argTypes.push_back(detail::ArgTraits<detail::Plain<A>>::name()), ...);
     op.returnType = detail::returnName<R>();
-    op.check = [](std::span<const Dyn> args) { return detail::checkArgs<A...>(args); };
+    op.check = [](std::span<const Dyn> args) -> Status {
+      if (auto err = detail::checkArgs<A...>(args); !err.empty()) return fail(std::move(err));
+      return {};
+    };
     op.call = [fn](Component& self, std::span<const Dyn> args) {
       return detail::callMember(static_cast<C&>(self), fn, args, std::index_sequence_for<A...>{});
     };

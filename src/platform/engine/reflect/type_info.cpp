@@ -40,7 +40,15 @@ const FieldInfo* StructInfo::field(std::string_view n) const {
 }
 
 const TypeInfo* TypeInfo::base() const {
-  return baseType == typeid(void) ? nullptr : TypeRegistry::global().find(baseType);
+  if (!base_ && baseType != typeid(void)) base_ = TypeRegistry::global().find(baseType);
+  return base_;
+}
+
+const std::vector<const TypeInfo*>& TypeInfo::lineage() const {
+  if (lineage_.empty()) {
+    for (const TypeInfo* t = this; t; t = t->base()) lineage_.insert(lineage_.begin(), t);
+  }
+  return lineage_;
 }
 
 const FieldInfo* TypeInfo::field(std::string_view n) const {
@@ -57,18 +65,19 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
   return nullptr;
 }
 
-bool TypeInfo::isA(const TypeInfo& other) const {
-  for (const TypeInfo* t = this; t; t = t->base())
-    if (t == &other) return true;
-  return false;
-}
-
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
   std::vector<const FieldInfo*> out;
   if (const TypeInfo* b = base()) out = b->allFields();
   for (auto& f : fields) out.push_back(&f);
   return out;
 }
+
+namespace detail {
+TypeQuery reflectedType(const std::type_info& type) {
+  const TypeInfo* t = TypeRegistry::global().find(std::type_index(type));
+  return t ? TypeQuery{t, t->depth()} : TypeQuery{};
+}
+}  // namespace detail
 
 TypeRegistry& TypeRegistry::global() {
   static TypeRegistry r;
@@ -79,6 +88,7 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
   auto t = std::make_unique<TypeInfo>();
   t->name = std::move(name);
   t->type = type;
+  byType_.emplace(type, t.get());
   types_.push_back(std::move(t));
   return *types_.back();
 }
@@ -90,9 +100,8 @@ const TypeInfo* TypeRegistry::find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {
-  for (auto& t : types_)
-    if (t->type == type) return t.get();
-  return nullptr;
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() const {
@@ -124,7 +133,7 @@ int sendMessage(GameObject& object, std::string_view name, std::span<const Dyn> 
     Component* c = h.get();
     if (!c) continue;
     const OpInfo* op = c->typeInfo()->op(name);
-    if (!op->check(args).empty()) continue;
+    if (!op->check(args)) continue;
     op->call(*c, args);
     ++n;
   }

@@ -10,8 +10,10 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/engine/core/result.h"
 #include "platform/engine/reflect/dyn.h"
 
 namespace ft {
@@ -29,8 +31,8 @@ struct FieldInfo {
   bool isStatic = false;
   // `owner` is the component or struct holding the field (ignored for static fields).
   std::function<Dyn(void* owner)> get;
-  // Returns an error text, empty on success.
-  std::function<std::string(void* owner, const Dyn& value)> set;
+  // Fails, naming the expected type, when `value` does not fit the field.
+  std::function<Status(void* owner, const Dyn& value)> set;
   std::function<void(void* owner, const nlohmann::json& value, LoadContext& ctx)> load;
 };
 
@@ -49,8 +51,8 @@ struct OpInfo {
   std::string name;
   std::vector<std::string> argTypes;
   std::string returnType;
-  // Checks that `args` convert to the parameter types; returns an error text or "".
-  std::function<std::string(std::span<const Dyn> args)> check;
+  // Fails, naming the argument, when `args` do not convert to the parameter types.
+  std::function<Status(std::span<const Dyn> args)> check;
   // Calls the operation on `self`. An operation that returns a timed routine starts it on
   // `self` (as a button would) and returns None.
   std::function<Dyn(Component& self, std::span<const Dyn> args)> call;
@@ -68,12 +70,27 @@ struct TypeInfo {
   // Content checks run after a scene or template has been built from data files;
   // each returns an error text or "".
   std::vector<std::function<std::string(Component&)>> validators;
+  // Whether a component is of this class in C++ (a dynamic_cast), to check the declared
+  // base chain against the language's.
+  bool (*isInstance)(const Component&) = nullptr;
 
   const TypeInfo* base() const;
+  // This type and its declared bases, the root first: lineage()[depth()] is this type.
+  // Resolved on first use, once every type has registered.
+  const std::vector<const TypeInfo*>& lineage() const;
+  uint32_t depth() const { return static_cast<uint32_t>(lineage().size() - 1); }
   const FieldInfo* field(std::string_view n) const;  // own fields, then the base chain
   const OpInfo* op(std::string_view n) const;
-  bool isA(const TypeInfo& other) const;
+  bool isA(const TypeInfo& other) const {
+    const auto& mine = lineage();
+    uint32_t d = other.depth();
+    return d < mine.size() && mine[d] == &other;
+  }
   std::vector<const FieldInfo*> allFields() const;  // base fields first
+
+ private:
+  mutable const TypeInfo* base_ = nullptr;
+  mutable std::vector<const TypeInfo*> lineage_;
 };
 
 class TypeRegistry {
@@ -89,6 +106,7 @@ class TypeRegistry {
 
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::vector<std::pair<std::type_index, std::unique_ptr<StructInfo>>> structs_;
 };
 

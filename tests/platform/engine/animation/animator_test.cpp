@@ -91,7 +91,7 @@ TEST_F(AnimatorTest, OperationsAndRecordAreReflected) {
   const OpInfo* setTrigger = type->op("SetTrigger");
   ASSERT_NE(setTrigger, nullptr);
   std::vector<Dyn> args{Dyn::ofString("CamSwitch")};
-  ASSERT_EQ(setTrigger->check(args), "");
+  ASSERT_TRUE(setTrigger->check(args).ok());
   setTrigger->call(*anim, args);
   EXPECT_TRUE(anim->wasTriggered("CamSwitch"));
 

@@ -1,0 +1,114 @@
+// Component lookup by reflected type identity, and the transform-changed notification.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/engine/core/world.h"
+#include "platform/engine/reflect/reflect.h"
+
+namespace {
+
+class Shape : public ft::Component {};
+class Polygon : public Shape {};
+class Square : public Polygon {};
+class Labelled {
+ public:
+  virtual ~Labelled() = default;
+};
+class Sign : public ft::Component, public Labelled {};
+class LocalSquare : public Square {};  // not reflected
+
+const auto shapeReflection = ft::reflect<Shape>("LookupShape");
+const auto polygonReflection = ft::reflect<Polygon>("LookupPolygon").base<Shape>();
+const auto squareReflection = ft::reflect<Square>("LookupSquare").base<Polygon>();
+const auto signReflection = ft::reflect<Sign>("LookupSign");
+
+TEST(Lookup, FindsComponentsAlongTheDeclaredBaseChain) {
+  ft::World world;
+  auto& o = world.createObject("o");
+  auto* shape = o.addComponent<Shape>();
+  auto* square = o.addComponent<Square>();
+  auto* sign = o.addComponent<Sign>();
+  auto* local = o.addComponent<LocalSquare>();
+
+  EXPECT_EQ(o.getComponent<Shape>(), shape);
+  EXPECT_EQ(o.getComponent<Polygon>(), square);  // a Shape is not a Polygon
+  EXPECT_EQ(o.getComponent<Square>(), square);
+  EXPECT_EQ(o.getComponent<Labelled>(), sign);  // an interface, outside the reflection
+  EXPECT_EQ(o.getComponent<LocalSquare>(), local);
+  EXPECT_EQ(o.getComponents<Polygon>(), (std::vector<Polygon*>{square, local}));
+  EXPECT_EQ(o.getComponents<Shape>().size(), 3u);
+  EXPECT_EQ(o.getComponent<Sign>(), sign);
+}
+
+TEST(Lookup, FindObjectsOfTypeKeepsCreationOrderAndSkipsTheInactive) {
+  ft::World world;
+  auto& a = world.createObject("a");
+  auto& b = world.createObject("b");
+  auto& c = world.createObject("c");
+  auto* sa = a.addComponent<Square>();
+  auto* pb = b.addComponent<Polygon>();
+  auto* sc = c.addComponent<Square>();
+  c.setActive(false);
+  EXPECT_EQ(world.findObjectsOfType<Polygon>(), (std::vector<Polygon*>{sa, pb}));
+  EXPECT_EQ(world.findObjectsOfType<Polygon>(true), (std::vector<Polygon*>{sa, pb, sc}));
+  pb->setEnabled(false);
+  EXPECT_EQ(world.findObjectOfType<Polygon>(), sa);
+  EXPECT_EQ(world.findObjectsOfType<Square>(), (std::vector<Square*>{sa}));
+  world.destroy(a);
+  world.step(1 / 60.f);
+  EXPECT_EQ(world.findObjectOfType<Square>(true), sc);
+}
+
+struct MoveLog {
+  std::vector<ft::GameObject*> moved;
+  ft::Subscription sub;
+  explicit MoveLog(ft::World& w)
+      : sub(w.onTransformChanged([this](ft::GameObject& o) { moved.push_back(&o); })) {}
+};
+
+TEST(TransformChanged, OneNoticePerChangeAndNoneWhereNobodyObserves) {
+  ft::World world;
+  MoveLog log(world);
+  auto& root = world.createObject("root");
+  auto& mid = world.createObject("mid", &root);
+  auto& leaf = world.createObject("leaf", &mid);
+  auto& other = world.createObject("other");
+
+  root.transform().setLocalPosition({1, 0, 0});
+  EXPECT_TRUE(log.moved.empty()) << "nothing observes this branch";
+
+  leaf.addTransformObserver();
+  root.transform().setLocalPosition({2, 0, 0});
+  EXPECT_EQ(log.moved, (std::vector<ft::GameObject*>{&root}));  // once, for the moved object
+
+  // The observer moves with its object to another branch.
+  log.moved.clear();
+  leaf.setParent(&other);
+  log.moved.clear();
+  root.transform().setLocalPosition({3, 0, 0});
+  mid.transform().setLocalPosition({3, 0, 0});
+  EXPECT_TRUE(log.moved.empty());
+  other.transform().setLocalPosition({1, 1, 1});
+  EXPECT_EQ(log.moved, (std::vector<ft::GameObject*>{&other}));
+
+  log.moved.clear();
+  leaf.removeTransformObserver();
+  other.transform().setLocalPosition({0, 1, 1});
+  EXPECT_TRUE(log.moved.empty());
+  EXPECT_THROW(leaf.removeTransformObserver(), std::logic_error);
+}
+
+TEST(TransformChanged, ADestroyedObserverLeavesItsAncestorsSilent) {
+  ft::World world;
+  MoveLog log(world);
+  auto& root = world.createObject("root");
+  auto& child = world.createObject("child", &root);
+  child.addTransformObserver();
+  world.destroy(child);
+  world.step(1 / 60.f);
+  root.transform().setLocalPosition({1, 0, 0});
+  EXPECT_TRUE(log.moved.empty());
+}
+
+}  // namespace
