@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/content_use.h"
 #include "app/exit_status.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/reflect/type_info.h"
@@ -52,6 +53,7 @@ int inspectCommand(const InspectOptions& options) {
 struct ValidateOptions {
   CommonOptions common;
   bool json = false;
+  bool unused = false;
 };
 
 // "file: /json/path: what" -> its parts; a fault about the whole file has no JSON path.
@@ -85,6 +87,11 @@ int validateCommand(const ValidateOptions& options) {
     // A fault the loader could not attribute to one file still ends the check cleanly.
     faults.push_back(options.common.contentDir + ": " + e.what());
   }
+  // With --unused, a component class that no content places counts as a fault too.
+  if (options.unused && content)
+    for (const std::string& name : unusedComponentClasses(*content))
+      faults.push_back(options.common.contentDir + ": component class " + name +
+                       " is used by no scene and no template");
   const size_t scenes = content ? content->sceneNames().size() : 0;
   const size_t templates = content ? content->templateNames().size() : 0;
   if (options.json) {
@@ -126,6 +133,8 @@ Subcommand addValidateCommand(CLI::App& cli, const CommonOptions& defaults) {
       "exit 1 if there was any");
   addContentOption(*cmd, options->common.contentDir);
   cmd->add_flag("--json", options->json, "Print the result as one JSON object on stdout");
+  cmd->add_flag("--unused", options->unused,
+                "Also report every component class that no scene or template uses");
   return {cmd, [options] { return validateCommand(*options); }};
 }
 
