@@ -1,7 +1,7 @@
 // The World's frame: clocks, start steps, fixed steps, frame and late steps, in loop order.
-#include "platform/engine/core/world_internal.h"
-
 #include <algorithm>
+
+#include "platform/engine/core/world_internal.h"
 
 namespace ft {
 
@@ -76,8 +76,7 @@ void World::step(float realDt) {
   // 5. Late frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->runsFrameSteps())
-      c->lateUpdate();
+    if (c->runsFrameSteps()) c->lateUpdate();
   }
 
   // 6. Destroy what is due, then keep the frame's preference writes.
@@ -115,8 +114,7 @@ void World::runFixed() {
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
       Component* c = components_[i];
-      if (c->runsFrameSteps())
-        c->fixedUpdate();
+      if (c->runsFrameSteps()) c->fixedUpdate();
     }
     for (auto* s : serviceOrder_) s->fixedStep(time_.fixedDeltaTime);
   }

@@ -1,10 +1,9 @@
 // Objects and components through their lifecycle: creation, activation, enabling,
 // reparenting, destruction and freeing; and the lookups over live objects.
-#include "platform/engine/core/world_internal.h"
-
 #include <algorithm>
 
 #include "platform/engine/content/scene_builder.h"
+#include "platform/engine/core/world_internal.h"
 #include "platform/engine/reflect/type_info.h"
 
 namespace ft {
@@ -285,12 +284,11 @@ void World::freeDestroyed() {
                     startQueue_.end());
   for (auto& o : objects_)
     if (o->state_ != LifeState::Freed)
-      o->components_.erase(
-          std::remove_if(o->components_.begin(), o->components_.end(),
-                         [](const std::unique_ptr<Component>& c) {
-                           return c->state_ == LifeState::Freed;
-                         }),
-          o->components_.end());
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                          [](const std::unique_ptr<Component>& c) {
+                                            return c->state_ == LifeState::Freed;
+                                          }),
+                           o->components_.end());
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                 [](const std::unique_ptr<GameObject>& o) {
                                   return o->state_ == LifeState::Freed;

@@ -1,8 +1,7 @@
 // Timed routines and delayed calls of a World's components.
-#include "platform/engine/core/world_internal.h"
-
 #include <algorithm>
 
+#include "platform/engine/core/world_internal.h"
 #include "platform/engine/reflect/type_info.h"
 
 namespace ft {
@@ -96,7 +95,6 @@ size_t World::runningRoutines() const {
   for (auto& r : routines_) n += !r->dead;
   return n;
 }
-
 
 void World::invoke(Component& target, const OpInfo& op, float delay) {
   invocations_.push_back({&target, &target, &op, {}, time_.time + delay, nextInvocationSeq_++});

@@ -1,8 +1,7 @@
 // Scenes of a World: the build list, loads now, at the next frame or a few frames later.
-#include "platform/engine/core/world_internal.h"
-
 #include "platform/engine/content/content.h"
 #include "platform/engine/content/scene_builder.h"
+#include "platform/engine/core/world_internal.h"
 
 namespace ft {
 

@@ -15,8 +15,8 @@ uint64_t packHandle(const EngineObject& o) {
 }
 
 Collider* unpackHandle(const World& world, uint64_t user) {
-  EngineObject* o = world.handles().resolve(static_cast<uint32_t>(user >> 32),
-                                            static_cast<uint32_t>(user));
+  EngineObject* o =
+      world.handles().resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
   return static_cast<Collider*>(static_cast<Component*>(o));
 }
 
