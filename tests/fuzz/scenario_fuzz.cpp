@@ -1,7 +1,8 @@
 // Fuzz target: a scenario file parsed against the game's names, and run on the game's content
-// when it is short: at most 40 commands and no number above 30 in its text, so that one input
-// runs a few frames rather than minutes. A ParseError is a correct refusal, a failed or
-// erroring run a correct report; a crash, a sanitizer report or a hang is a finding.
+// when it is short: at most 40 commands, no number above 10 in its text and no `win-level`
+// (which plays a whole level), so that one input runs a few frames rather than minutes. A
+// ParseError is a correct refusal, a failed or erroring run a correct report; a crash, a sanitizer
+// report or a hang is a finding.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +21,14 @@ namespace {
 std::shared_ptr<const ft::Content> content;
 
 bool short_(std::string_view text, const ft::scenario::Script& script) {
-  if (script.commands.size() > 40) return false;
+  if (script.commands.size() > 40 || text.find("win-level") != std::string_view::npos) return false;
   long number = 0;
   bool inNumber = false;
   for (char c : text) {
     if (std::isdigit(static_cast<unsigned char>(c))) {
       number = inNumber ? std::min(number * 10 + (c - '0'), 1000L) : c - '0';
       inNumber = true;
-      if (number > 30) return false;
+      if (number > 10) return false;
     } else {
       inNumber = false;
     }
