@@ -67,15 +67,24 @@ class Component : public EngineObject {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The base steps do nothing and say so: the loop skips a component for a step its class
+  // does not override, after the first call.
+  virtual void update() { steps_ &= ~kUpdateStep; }
+  virtual void lateUpdate() { steps_ &= ~kLateUpdateStep; }
+  virtual void fixedUpdate() { steps_ &= ~kFixedUpdateStep; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
 
  private:
+  static constexpr uint8_t kUpdateStep = 1, kLateUpdateStep = 2, kFixedUpdateStep = 4;
+  // Whether the loop calls `step` now: all on the component itself, so the loop touches no
+  // other memory for the many components it passes.
+  bool steps(uint8_t step) const {
+    return (steps_ & step) && started_ && ownerActive_ && enabled_ && !destroying_;
+  }
+
   GameObject* owner_ = nullptr;
   const TypeInfo* type_ = nullptr;
   const TypeInfo* const* lineage_ = nullptr;
@@ -85,6 +94,8 @@ class Component : public EngineObject {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
+  bool ownerActive_ = false;  // the owner's activeInHierarchy(), kept by the World
+  uint8_t steps_ = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
   uint32_t routineCount_ = 0;
 };
 

@@ -97,7 +97,7 @@ void World::step(float realDt) {
   // 4. Frame steps; components added during the pass wait for their start step.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_) c->update();
+    if (c->steps(Component::kUpdateStep)) c->update();
   }
   runRoutines();
   runInvokes();
@@ -105,8 +105,7 @@ void World::step(float realDt) {
   // 5. Late frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_)
-      c->lateUpdate();
+    if (c->steps(Component::kLateUpdateStep)) c->lateUpdate();
   }
 
   // 6. Destroy what is due, then keep the frame's preference writes.
@@ -142,8 +141,7 @@ void World::runFixed() {
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
       Component* c = components_[i];
-      if (c->started_ && !c->destroying_ && c->enabled_ && c->owner_->activeInHierarchy_)
-        c->fixedUpdate();
+      if (c->steps(Component::kFixedUpdateStep)) c->fixedUpdate();
     }
     for (auto* s : serviceOrder_) s->fixedStep(time_.fixedDeltaTime);
   }
@@ -168,7 +166,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     attachRoot(*o, nullptr);
   }
   o->lifecycleLive_ = true;
-  o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+  setActiveInHierarchy(*o, o->activeSelf_ && (!parent || parent->activeInHierarchy_));
   return *o;
 }
 
@@ -221,9 +219,15 @@ GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, g
   return root;
 }
 
+void World::setActiveInHierarchy(GameObject& o, bool active) {
+  o.activeInHierarchy_ = active;
+  for (auto& c : o.components_) c->ownerActive_ = active;
+}
+
 void World::componentAdded(Component& c) {
   components_.push_back(&c);
   GameObject& o = *c.owner_;
+  c.ownerActive_ = o.activeInHierarchy_;
   if (!o.lifecycleLive_ || !o.activeInHierarchy_) return;
   c.awoken_ = true;
   c.awake();
@@ -236,7 +240,7 @@ void World::componentAdded(Component& c) {
 void World::setHierarchyActive(GameObject& o, bool parentActive) {
   bool now = parentActive && o.activeSelf_ && !o.destroying_;
   if (now == o.activeInHierarchy_) return;
-  o.activeInHierarchy_ = now;
+  setActiveInHierarchy(o, now);
   // Components may add or remove components and children: walk copies.
   std::vector<Handle<Component>> comps;
   for (auto& c : o.components_) comps.emplace_back(c.get());
@@ -350,7 +354,7 @@ void World::destroyNow(GameObject& o) {
     if (c->awoken_) c->onDestroy();
     if (c->routineCount_) stopRoutines(*c);
   }
-  o.activeInHierarchy_ = false;
+  setActiveInHierarchy(o, false);
   detachFromParent(o);
   o.parent_ = nullptr;
 }
@@ -430,9 +434,14 @@ GameObject* World::find(std::string_view name) const {
 
 std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  findGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void World::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   for (auto& o : objects_)
     if (!o->destroying_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-  return out;
 }
 
 std::vector<GameObject*> World::allObjects() const {
@@ -574,6 +583,7 @@ void World::resume(RoutineEntry& r) {
       r.dead = true;
       if (Component* c = r.owner.get()) --c->routineCount_;
     }
+    routinesEnded_ = true;
     r.handle.destroy();
     r.handle = {};
     return;
@@ -594,6 +604,9 @@ void World::runRoutines() {
          time_.time + kTimeEpsilon >= r.state.resumeAt);
     if (due) resume(r);
   }
+  // The sweep is a pass over every routine: only after one has ended.
+  if (!routinesEnded_) return;
+  routinesEnded_ = false;
   routines_.erase(
       std::remove_if(routines_.begin(), routines_.end(),
                      [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; }),
@@ -603,6 +616,7 @@ void World::runRoutines() {
 void World::stopEntry(RoutineEntry& r) {
   if (r.dead) return;
   r.dead = true;
+  routinesEnded_ = true;
   if (Component* c = r.owner.get()) --c->routineCount_;
   // A routine stopped from inside its own step is destroyed once that step returns.
   if (!r.running && r.handle) {

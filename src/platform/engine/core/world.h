@@ -98,6 +98,8 @@ class World {
   // Lookups over the loaded scenes, in load order.
   GameObject* find(std::string_view name) const;  // active objects only
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;  // active only
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  void findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   std::vector<GameObject*> allObjects() const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
@@ -111,12 +113,18 @@ class World {
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  template <class T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& o : objects_)
       if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) out.push_back(t);
-    return out;
   }
   std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
 
@@ -185,6 +193,8 @@ class World {
                             GameObject* parent);
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
+  // Sets the flag on the object and the copy its components keep for the frame loop.
+  void setActiveInHierarchy(GameObject& object, bool active);
   void resume(RoutineEntry& r);
   void stopEntry(RoutineEntry& r);
   void detachFromParent(GameObject& object);
@@ -213,6 +223,7 @@ class World {
 
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   RoutineEntry* runningRoutine_ = nullptr;
+  bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
   std::vector<Invocation> invocations_;
   uint64_t nextInvocationSeq_ = 0;
