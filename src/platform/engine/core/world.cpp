@@ -1,6 +1,7 @@
 #include "platform/engine/core/world.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/engine/content/content.h"
 #include "platform/engine/content/scene_builder.h"
@@ -22,6 +23,13 @@ struct World::RoutineEntry {
   RoutineId id = 0;
   bool running = false;
   bool dead = false;
+};
+
+// Routine entries live in chunks and are used again once their routine has ended, so that
+// starting a routine in play costs no allocation and the scheduler walks entries that lie
+// together in memory.
+struct World::RoutineChunk {
+  std::array<RoutineEntry, 64> entries;
 };
 
 struct World::Invocation {
@@ -54,7 +62,7 @@ World::~World() {
   for (auto* r : roots) destroyNow(*r);
   objects_.clear();
   components_.clear();
-  for (auto& r : routines_)
+  for (RoutineEntry* r : routines_)
     if (r->handle) r->handle.destroy();
   routines_.clear();
   invocations_.clear();
@@ -559,15 +567,14 @@ RoutineId World::startRoutine(Component& owner, std::string name, Routine routin
     log_.error("Routine '" + name + "' could not start: its object is inactive");
     return 0;
   }
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->handle = routine.release();
-  entry->handle.promise().state = &entry->state;
-  entry->owner = &owner;
-  entry->ownerRaw = &owner;
-  entry->name = std::move(name);
-  entry->id = nextRoutineId_++;
-  RoutineEntry& r = *entry;
-  routines_.push_back(std::move(entry));
+  RoutineEntry& r = newRoutineEntry();
+  r.handle = routine.release();
+  r.handle.promise().state = &r.state;
+  r.owner = &owner;
+  r.ownerRaw = &owner;
+  r.name = std::move(name);
+  r.id = nextRoutineId_++;
+  routines_.push_back(&r);
   ++owner.routineCount_;
   resume(r);
   return r.id;
@@ -607,10 +614,37 @@ void World::runRoutines() {
   // The sweep is a pass over every routine: only after one has ended.
   if (!routinesEnded_) return;
   routinesEnded_ = false;
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(),
-                     [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; }),
-      routines_.end());
+  size_t kept = 0;
+  for (RoutineEntry* r : routines_) {
+    if (r->dead && !r->running)
+      recycle(*r);
+    else
+      routines_[kept++] = r;
+  }
+  routines_.resize(kept);
+}
+
+World::RoutineEntry& World::newRoutineEntry() {
+  if (freeRoutines_.empty()) {
+    routineChunks_.push_back(std::make_unique<RoutineChunk>());
+    auto& entries = routineChunks_.back()->entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) freeRoutines_.push_back(&*it);
+  }
+  RoutineEntry* r = freeRoutines_.back();
+  freeRoutines_.pop_back();
+  return *r;
+}
+
+void World::recycle(RoutineEntry& r) {
+  r.state = {};
+  r.handle = {};
+  r.owner.reset();
+  r.ownerRaw = nullptr;
+  r.name.clear();
+  r.id = 0;
+  r.running = false;
+  r.dead = false;
+  freeRoutines_.push_back(&r);
 }
 
 void World::stopEntry(RoutineEntry& r) {

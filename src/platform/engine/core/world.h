@@ -164,6 +164,7 @@ class World {
   friend class SceneBuilder;
 
   struct RoutineEntry;
+  struct RoutineChunk;
   struct Invocation;
   struct PendingLoad;
 
@@ -196,6 +197,8 @@ class World {
   // Sets the flag on the object and the copy its components keep for the frame loop.
   void setActiveInHierarchy(GameObject& object, bool active);
   void resume(RoutineEntry& r);
+  RoutineEntry& newRoutineEntry();
+  void recycle(RoutineEntry& r);
   void stopEntry(RoutineEntry& r);
   void detachFromParent(GameObject& object);
   GameObject* adopt(std::unique_ptr<GameObject> object);
@@ -221,7 +224,9 @@ class World {
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;
 
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<RoutineEntry*> routines_;  // running, in start order
+  std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
+  std::vector<RoutineEntry*> freeRoutines_;
   RoutineEntry* runningRoutine_ = nullptr;
   bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
