@@ -249,8 +249,13 @@ void World::setHierarchyActive(GameObject& o, bool parentActive) {
   bool now = parentActive && o.activeSelf_ && !o.destroying_;
   if (now == o.activeInHierarchy_) return;
   setActiveInHierarchy(o, now);
-  // Components may add or remove components and children: walk copies.
-  std::vector<Handle<Component>> comps;
+  // Components may add or remove components and children: walk copies. Their steps may
+  // switch other objects on or off, so each level of nesting has its own kept lists.
+  if (activationDepth_ == activationScratch_.size()) activationScratch_.emplace_back();
+  ActivationScratch& scratch = activationScratch_[activationDepth_];
+  ++activationDepth_;
+  std::vector<Handle<Component>>& comps = scratch.components;
+  comps.clear();
   for (auto& c : o.components_) comps.emplace_back(c.get());
   for (auto& h : comps) {
     Component* c = h.get();
@@ -267,9 +272,11 @@ void World::setHierarchyActive(GameObject& o, bool parentActive) {
       if (c->routineCount_) stopRoutines(*c);
     }
   }
-  std::vector<Handle<GameObject>> kids(o.children_.begin(), o.children_.end());
+  std::vector<Handle<GameObject>>& kids = scratch.children;
+  kids.assign(o.children_.begin(), o.children_.end());
   for (auto& k : kids)
     if (GameObject* child = k.get()) setHierarchyActive(*child, o.activeInHierarchy_);
+  --activationDepth_;
 }
 
 void World::activeChanged(GameObject& o) {
@@ -381,7 +388,9 @@ void World::carryOutDestruction() {
   // Destroy steps may mark more objects; carry those out in the same frame.
   for (int pass = 0; destructionPending_ && pass < 8; ++pass) {
     destructionPending_ = false;
-    std::vector<Handle<Component>> comps;
+    // Kept lists, swapped in and out: destruction is not re-entered.
+    std::vector<Handle<Component>>& comps = destroyingComponents_;
+    comps.clear();
     comps.swap(componentDestroys_);
     for (auto& h : comps) {
       Component* c = h.get();
@@ -391,7 +400,8 @@ void World::carryOutDestruction() {
       if (c->awoken_) c->onDestroy();
       if (c->routineCount_) stopRoutines(*c);
     }
-    std::vector<GameObject*> marked;
+    std::vector<GameObject*>& marked = markedObjects_;
+    marked.clear();
     for (auto& o : objects_)
       if (o->destroying_ && o->lifecycleLive_) marked.push_back(o.get());
     for (auto* o : marked) {
@@ -702,7 +712,9 @@ void World::cancelInvoke(Component& target, std::string_view opName) {
 
 void World::runInvokes() {
   if (invocations_.empty()) return;
-  std::vector<Invocation> due;
+  // Not re-entered (only the frame calls it): the list keeps its storage between frames.
+  std::vector<Invocation>& due = dueInvocations_;
+  due.clear();
   auto isDue = [this](const Invocation& i) { return time_.time + kTimeEpsilon >= i.due; };
   for (auto& i : invocations_)
     if (isDue(i)) due.push_back(i);
@@ -720,6 +732,7 @@ void World::runInvokes() {
     else
       i.call();
   }
+  due.clear();
 }
 
 }  // namespace ft

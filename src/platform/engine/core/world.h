@@ -223,6 +223,8 @@ class World {
   bool destructionPending_ = false;
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;
+  std::vector<Handle<Component>> destroyingComponents_;
+  std::vector<GameObject*> markedObjects_;
 
   std::vector<RoutineEntry*> routines_;  // running, in start order
   std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
@@ -231,6 +233,15 @@ class World {
   bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
   std::vector<Invocation> invocations_;
+  std::vector<Invocation> dueInvocations_;
+  // Kept copies for setHierarchyActive, one per level of nesting (a deque: deeper levels
+  // are added while shallower ones are in use).
+  struct ActivationScratch {
+    std::vector<Handle<Component>> components;
+    std::vector<Handle<GameObject>> children;
+  };
+  std::deque<ActivationScratch> activationScratch_;
+  size_t activationDepth_ = 0;
   uint64_t nextInvocationSeq_ = 0;
 
   Signal<GameObject&> transformChanged_;
