@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/content_location.h"
 #include "app/exit_status.h"
+#include "app/extra_subcommands.h"
 #include "app/number_text.h"
 
 #ifndef FIRETEAM_VERSION
@@ -64,6 +65,11 @@ int runCli(int argc, char** argv) {
   std::vector<Subcommand> subcommands;
   std::vector<std::string> names;
   for (AddSubcommand add : kSubcommands) {
+    subcommands.push_back(add(cli, defaults));
+    names.push_back(subcommands.back().app->get_name());
+  }
+  // Optional parts built in (the window) add theirs after the table's.
+  for (AddSubcommand add : extraSubcommands()) {
     subcommands.push_back(add(cli, defaults));
     names.push_back(subcommands.back().app->get_name());
   }

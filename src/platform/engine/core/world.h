@@ -152,6 +152,10 @@ class World {
   void invoke(Component& target, std::function<void()> call, float delay);
   void cancelInvoke(Component& target, std::string_view opName);
 
+  // Called at the very end of every frame: a viewer (the window) draws the World as the frame
+  // left it. It reads only; it must not change or step the World.
+  std::function<void(World&)> onFrameEnd;
+
   // Called with every object whose transform changed and that has transform observers in
   // its subtree (see GameObject::addTransformObserver); listeners keep the Subscription.
   Subscription onTransformChanged(std::function<void(GameObject&)> listener) {
