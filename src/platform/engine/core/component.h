@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/handle.h"
+#include "platform/engine/core/lifecycle.h"
 #include "platform/engine/core/routine.h"
 
 namespace ft {
@@ -39,7 +40,9 @@ class Component : public EngineObject {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-  bool started() const { return started_; }
+  LifeState lifeState() const { return state_; }
+  bool started() const { return state_ == LifeState::Started; }
+  bool destroying() const { return state_ >= LifeState::Destroying; }
 
   template <class T>
   T* getComponent() const {
@@ -80,11 +83,14 @@ class Component : public EngineObject {
   const TypeInfo* type_ = nullptr;
   const TypeInfo* const* lineage_ = nullptr;
   uint32_t lineageSize_ = 0;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroying_ = false;
+  // Awake, Enabled or Started: its awake step ran and its destroy step has not.
+  bool awoken() const { return state_ >= LifeState::Awake && state_ <= LifeState::Started; }
+  bool runsFrameSteps() const {
+    return state_ == LifeState::Started && enabled_ && owner_->activeInHierarchy();
+  }
+
+  bool enabled_ = true;  // the component's own switch; the lifecycle is in state_
+  LifeState state_ = LifeState::Created;
   uint32_t routineCount_ = 0;
 };
 
