@@ -59,6 +59,9 @@ class World {
   void step(float realDt);
   void stepFrames(int frames, float realDt);
 
+  // The table every handle to this world's objects and components resolves through.
+  const HandleTable& handles() const { return handles_; }
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Preferences& prefs() { return *prefs_; }
@@ -104,7 +107,7 @@ class World {
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (auto& o : objects_)
-      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+      if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) return t;
@@ -121,7 +124,7 @@ class World {
   void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
     for (auto& o : objects_)
-      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+      if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) out.push_back(t);
@@ -176,7 +179,9 @@ class World {
   void activeChanged(GameObject& object);
   void componentEnabledChanged(Component& c);
   void componentAdded(Component& c);
-  // `object` has just been moved under `newParent` (null: a root of its scene).
+  // Moves `object` (and its branch) under `newParent` (null: a root of its scene), then
+  // brings its activity in line with the new parent's. GameObject::setParent keeps the world
+  // pose around this call.
   void reparent(GameObject& object, GameObject* newParent);
   void objectTransformChanged(GameObject& object) { transformChanged_.emit(object); }
 
@@ -196,6 +201,11 @@ class World {
   void freeDestroyed();
   GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                             GameObject* parent);
+  void enableStep(Component& c);
+  void disableStep(Component& c);
+  // Disable (when it was running) and destroy steps of one component, then Freed.
+  void tearDown(Component& c, bool objectWasActive);
+  // Tears down `object` and everything under it at once, children first.
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
   // Sets the flag on the object and the copy its components keep for the frame loop.
@@ -208,6 +218,7 @@ class World {
   GameObject* adopt(std::unique_ptr<GameObject> object);
   Scene* sceneByBuildIndex(int index);
 
+  HandleTable handles_;  // first member: it outlives everything that registers in it
   WorldOptions options_;
   std::shared_ptr<const Content> content_;
   std::unique_ptr<Preferences> prefs_;
@@ -228,7 +239,7 @@ class World {
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;
   std::vector<Handle<Component>> destroyingComponents_;
-  std::vector<GameObject*> markedObjects_;
+  std::vector<Handle<GameObject>> markedObjects_;
 
   std::vector<RoutineEntry*> routines_;  // running, in start order
   std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
