@@ -107,9 +107,11 @@ void WidgetPainter::drawCaption(const std::string& text, float x, float y, float
 void WidgetPainter::draw(World& world, glm::vec2 screen, const ViewInfo& view) {
   list_ = ImGui::GetBackgroundDrawList();
   texts_.clear();
+  // The crosshair and the damage wedge belong to the view, under every screen and panel.
+  drawOverlays(world, screen, view);
   forEachActive(world,
                 [&](GameObject& o, const std::string& path) { drawObject(o, path, screen); });
-  drawOverlays(world, screen, view);
+  drawCover(world, screen);
 }
 
 void WidgetPainter::drawObject(GameObject& object, const std::string& path, glm::vec2 screen) {
@@ -227,6 +229,11 @@ void WidgetPainter::drawOverlays(World& world, glm::vec2 screen, const ViewInfo&
                              {b.x - side.x * 40 * s, b.y - side.y * 40 * s},
                              IM_COL32(230, 30, 20, 200));
   }
+}
+
+// The black cover of the player's death fade, over everything.
+void WidgetPainter::drawCover(World& world, glm::vec2 screen) {
+  PlayerController* player = world.findObjectOfType<PlayerController>();
   if (player && player->coverShown)
     list_->AddRectFilled({0, 0}, {screen.x, screen.y},
                          rgba({0, 0, 0, std::clamp(player->fadeAlpha, 0.0f, 1.0f)}));

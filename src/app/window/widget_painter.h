@@ -51,6 +51,7 @@ class WidgetPainter {
   void drawCaption(const std::string& text, float x, float y, float w, float h);
   void drawMinimap(World& world, float x, float y, float w, float h);
   void drawOverlays(World& world, glm::vec2 screen, const ViewInfo& view);
+  void drawCover(World& world, glm::vec2 screen);
 
   ImFont* font_;
   ImDrawList* list_ = nullptr;
