@@ -74,8 +74,10 @@ Collider* Physics::colliderOf(uint32_t body) const {
 
 void Physics::markMoved(GameObject& moved) {
   if (writingBack_) return;
-  // Only the branches that hold bodies are walked.
-  std::vector<GameObject*> stack{&moved};
+  // Only the branches that hold bodies are walked. The stack is kept between calls: objects
+  // move many times a frame and must not cost an allocation each.
+  std::vector<GameObject*>& stack = markStack_;
+  stack.assign(1, &moved);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
