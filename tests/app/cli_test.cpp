@@ -104,6 +104,9 @@ TEST_F(CommandLine, InspectAndValidateExitCodes) {
       {"validate", 0, ": ok"},
       {"validate --content " + dir + "/none", 2, "no such content directory"},
   });
+  // FIRETEAM_CONTENT comes before the content found beside the command.
+  expectTable({{"validate", 2, dir + "/elsewhere: no such content directory"}},
+              "FIRETEAM_CONTENT=" + dir + "/elsewhere");
 }
 
 TEST_F(CommandLine, ValidateReportsEveryFaultInOnePass) {

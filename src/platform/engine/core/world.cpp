@@ -29,8 +29,10 @@ World::~World() {
     if (r->handle) r->handle.destroy();
   routines_.clear();
   invocations_.clear();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-    services_.erase(typeid(**it));
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+    const WorldService& service = **it;
+    services_.erase(typeid(service));
+  }
   services_.clear();
   // Cannot throw: what still fails is reported, write by write, when the store closes.
   if (prefs_) prefs_->tryCommit();
