@@ -189,14 +189,15 @@ void Bot::Combat::aimAndFire(const face::LevelView&, float dt) {
   if (!c || !target) return;
   // The soldier moves between looks; follow the one in sight, not its old place.
   const glm::vec3 body = Soldier::aimPoint(*target);
-  const glm::vec3 aimAt = skill.aimsAtHead ? headOf(*target, body) : body;
+  const bool head = glm::distance(eye(), body) < skill.headShotRange;
+  const glm::vec3 aimAt = head ? headOf(*target, body) : body;
   const float settle = std::max(0.05f, skill.aimSettle);
   const float left = std::exp(-1.1f * static_cast<float>(now - acquiredAt) / settle);
   turnTowards(aimAt, dt, aimOffset * left);
   const float distance = glm::distance(eye(), aimAt);
   const float error = angleBetween(viewDirection(look->yaw, look->pitch), aimAt - eye());
   const float tolerance =
-      std::max(0.8f, glm::degrees(std::atan2(skill.aimsAtHead ? 0.15f : 0.3f, distance)) * 1.6f);
+      std::max(0.8f, glm::degrees(std::atan2(head ? 0.15f : 0.3f, distance)) * 1.6f);
   input->fireHold = now - acquiredAt >= skill.reaction && error <= tolerance;
 }
 
