@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/prefs/preferences.h"
 
@@ -66,6 +67,21 @@ void BM_PreferenceCommitOneRow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreferenceCommitOneRow)->Unit(benchmark::kMicrosecond);
+
+// A frame that wrote many keys (a level reward with its unlocks, a settings reset): its cost is
+// to stay near the one-row commit above, at most twice it.
+void BM_PreferenceCommitHundredRows(benchmark::State& state) {
+  BenchStore store;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 100; ++i) keys.push_back("Bulk" + std::to_string(i));
+  int32_t round = 0;
+  for (auto _ : state) {
+    ++round;
+    for (const std::string& key : keys) store.prefs().setInt(key, round);
+    store.prefs().commit();
+  }
+}
+BENCHMARK(BM_PreferenceCommitHundredRows)->Unit(benchmark::kMicrosecond);
 
 // A frame that wrote nothing, as most frames are.
 void BM_PreferenceCommitNothing(benchmark::State& state) {

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
 #include "app/content_location.h"
 #include "app/exit_status.h"
+#include "app/extra_subcommands.h"
 #include "app/number_text.h"
 
 #ifndef FIRETEAM_VERSION
@@ -47,9 +47,6 @@ void addContentOption(CLI::App& sub, std::string& contentDir) {
 }
 
 int runCli(int argc, char** argv) {
-  // Line by line even into a pipe, so that reports, log lines and errors on stderr come out
-  // in the order they were made.
-  std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
   CLI::App cli{
       "fireteam: a single-player first-person shooter, headless.\n"
       "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"
@@ -64,6 +61,11 @@ int runCli(int argc, char** argv) {
   std::vector<Subcommand> subcommands;
   std::vector<std::string> names;
   for (AddSubcommand add : kSubcommands) {
+    subcommands.push_back(add(cli, defaults));
+    names.push_back(subcommands.back().app->get_name());
+  }
+  // Optional parts built in (the window) add theirs after the table's.
+  for (AddSubcommand add : extraSubcommands()) {
     subcommands.push_back(add(cli, defaults));
     names.push_back(subcommands.back().app->get_name());
   }

@@ -1,12 +1,14 @@
 // The fireteam command as a user meets it: the exit-code table of every subcommand, validate
 // reporting every fault, prefs never leaving a file behind for a read, numbers as typed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/prefs/preferences.h"
 #include "support/command.h"
 
 namespace {
@@ -58,7 +60,7 @@ TEST_F(CommandLine, DispatchAndTopLevelExitCodes) {
   });
 }
 
-TEST_F(CommandLine, PlayRefusesBadValuesBeforePlaying) {
+TEST_F(CommandLine, PlayAndWindowRefuseBadValuesBeforeStarting) {
   expectTable({
       {"play --levels 0", 2, "--levels: expected a whole number from 1"},
       {"play --levels 1.5", 2, "--levels"},
@@ -67,6 +69,11 @@ TEST_F(CommandLine, PlayRefusesBadValuesBeforePlaying) {
       {"play --max-minutes -inf", 2, "--max-minutes"},
       {"play --max-minutes nan", 2, "--max-minutes"},
       {"play --frobnicate", 2, "--frobnicate"},
+      {"play --map 4", 2, "--map"},
+      {"play --game deathmatch", 2, "--game"},
+      {"play --skill god", 2, "--skill"},
+      {"window --frames -1", 2, ""},
+      {"window --frobnicate", 2, ""},
       {"play --content " + dir + "/none --prefs " + dir + "/p.db", 2, "no such content directory"},
   });
 }
@@ -97,6 +104,9 @@ TEST_F(CommandLine, InspectAndValidateExitCodes) {
       {"validate", 0, ": ok"},
       {"validate --content " + dir + "/none", 2, "no such content directory"},
   });
+  // FIRETEAM_CONTENT comes before the content found beside the command.
+  expectTable({{"validate", 2, dir + "/elsewhere: no such content directory"}},
+              "FIRETEAM_CONTENT=" + dir + "/elsewhere");
 }
 
 TEST_F(CommandLine, ValidateReportsEveryFaultInOnePass) {
@@ -186,6 +196,61 @@ TEST_F(CommandLine, PrefsNamesAPermissionProblemAsOne) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("set-aside"), std::string::npos) << r.err;
+}
+
+TEST_F(CommandLine, SetAsideRefusesAStoreARunningGameHolds) {
+  const std::string store = dir + "/held.db";
+  ASSERT_EQ(runFireteam("prefs --prefs " + store + " set-int Coins 10").status, 0);
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t game = ::fork();
+  if (game == 0) {
+    // Stands for a running game: the store open until told to stop.
+    ::close(ready[0]);
+    ::close(release[1]);
+    auto prefs = ft::Preferences::open(store);
+    char c = 1;
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    prefs.reset();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  auto r = runFireteam("prefs --prefs " + store + " set-aside");
+  ::close(release[1]);
+  int status = 0;
+  ::waitpid(game, &status, 0);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("is open in a running game"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(store));
+  // Once the game is gone, the store can be set aside.
+  r = runFireteam("prefs --prefs " + store + " set-aside");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(store));
+}
+
+TEST_F(CommandLine, RunWritesAJsonReport) {
+  const std::string pass = write("a/pass.scn", "boot\nframes 1\nexpect scene Splash\n");
+  write("a/fail.scn", "boot\nframes 2\nexpect scene Map1\n");
+  auto r = runFireteam("run --json - -j 2 " + dir + "/a");
+  EXPECT_EQ(r.status, 1);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j.at("passed"), 1);
+  EXPECT_EQ(j.at("failed"), 1);
+  EXPECT_EQ(j.at("errors"), 0);
+  ASSERT_EQ(j.at("files").size(), 2u);
+  const auto& failed = j["files"][0];
+  EXPECT_EQ(failed.at("status"), "failed");
+  EXPECT_EQ(failed.at("frames"), 2);
+  EXPECT_NE(failed.at("lines")[0].get<std::string>().find("(frame 2, game time 0.033 s)"),
+            std::string::npos);
+  // The text report went to stderr, out of the JSON's way.
+  EXPECT_NE(r.err.find("1 passed, 1 failed, 0 errors"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -44,9 +44,10 @@ std::string clauseText(const std::string& source, const char* keyword) {
 class Execution {
  public:
   Execution(const Script& script, std::shared_ptr<const Content> content,
-            const RunSettings& settings)
+            const RunSettings& settings, const std::function<void(World&)>& observer)
       : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), settings_(settings) {
     control::applyScenarioPlatform(world_);
+    world_.onFrameEnd = observer;
   }
 
   FileResult run() {
@@ -414,7 +415,7 @@ class Execution {
 
 FileResult Runner::runScript(const Script& script) const {
   const auto start = std::chrono::steady_clock::now();
-  FileResult r = Execution(script, content_, settings_).run();
+  FileResult r = Execution(script, content_, settings_, observer_).run();
   r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

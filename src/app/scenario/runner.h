@@ -6,6 +6,7 @@
 // Batch runs many files and reports them; tests call runScript directly.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,7 +16,8 @@
 
 namespace ft {
 class Content;
-}
+class World;
+}  // namespace ft
 
 namespace ft::scenario {
 
@@ -54,10 +56,14 @@ class Runner {
   FileResult runScript(const Script& script) const;
   // The scene names a scenario may name: the content's build list.
   std::vector<std::string> sceneNames() const;
+  // Shown every frame of each run's world at the frame's end (the window draws it); it must
+  // only read the world.
+  void setFrameObserver(std::function<void(World&)> observer) { observer_ = std::move(observer); }
 
  private:
   std::shared_ptr<const Content> content_;
   RunSettings settings_;
+  std::function<void(World&)> observer_;
 };
 
 }  // namespace ft::scenario

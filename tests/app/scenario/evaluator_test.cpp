@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "platform/engine/core/world.h"
+
 namespace {
 
 using ft::Dyn;
@@ -52,6 +54,21 @@ TEST(ScenarioCompare, AReferenceEmptyOrNotEqualsNoNumber) {
     EXPECT_FALSE(compare(Dyn::none(), CompareOp::LessEqual, number)) << number.describe();
   }
   EXPECT_TRUE(compare(Dyn::none(), CompareOp::Equal, Dyn::none()));
+}
+
+TEST(ScenarioEvaluate, AnExpressionBuiltTooDeepIsRefusedNotRecursedInto) {
+  ft::World world;
+  ft::scenario::Expr e;
+  e.leaf = ft::scenario::Literal{std::int64_t{1}};
+  for (int i = 0; i < 2000; ++i) {
+    ft::scenario::Expr outer;
+    outer.kind = ft::scenario::Expr::Kind::Negate;
+    outer.operands.push_back(std::move(e));
+    e = std::move(outer);
+  }
+  auto r = ft::scenario::evaluate(world, e, {});
+  EXPECT_TRUE(r.fault);
+  EXPECT_NE(r.error.find("nests deeper than"), std::string::npos) << r.error;
 }
 
 }  // namespace

@@ -5,6 +5,24 @@
 
 namespace ft {
 
+const char* lifeStateName(LifeState s) {
+  switch (s) {
+    case LifeState::Created:
+      return "created";
+    case LifeState::Awake:
+      return "awake";
+    case LifeState::Enabled:
+      return "enabled";
+    case LifeState::Started:
+      return "started";
+    case LifeState::Destroying:
+      return "destroying";
+    case LifeState::Freed:
+      return "freed";
+  }
+  return "?";
+}
+
 Component::~Component() = default;
 
 void Component::setEnabled(bool e) {

@@ -9,6 +9,7 @@
 
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/handle.h"
+#include "platform/engine/core/lifecycle.h"
 #include "platform/engine/core/routine.h"
 
 namespace ft {
@@ -39,7 +40,9 @@ class Component : public EngineObject {
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
-  bool started() const { return started_; }
+  LifeState lifeState() const { return state_; }
+  bool started() const { return state_ == LifeState::Started; }
+  bool destroying() const { return state_ >= LifeState::Destroying; }
 
   template <class T>
   T* getComponent() const {
@@ -67,9 +70,11 @@ class Component : public EngineObject {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The base steps do nothing and say so: the loop skips a component for a step its class
+  // does not override, after the first call.
+  virtual void update() { steps_ &= ~kUpdateStep; }
+  virtual void lateUpdate() { steps_ &= ~kLateUpdateStep; }
+  virtual void fixedUpdate() { steps_ &= ~kFixedUpdateStep; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -80,11 +85,22 @@ class Component : public EngineObject {
   const TypeInfo* type_ = nullptr;
   const TypeInfo* const* lineage_ = nullptr;
   uint32_t lineageSize_ = 0;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool startQueued_ = false;
-  bool destroying_ = false;
+  // Awake, Enabled or Started: its awake step ran and its destroy step has not.
+  bool awoken() const { return state_ >= LifeState::Awake && state_ <= LifeState::Started; }
+  bool runsFrameSteps() const {
+    return state_ == LifeState::Started && enabled_ && owner_->activeInHierarchy();
+  }
+  static constexpr uint8_t kUpdateStep = 1, kLateUpdateStep = 2, kFixedUpdateStep = 4;
+  // runsFrameSteps() for one step, read from the component alone (the owner's activity is
+  // mirrored in it), so the loop touches no other memory for the many components it passes.
+  bool runsStep(uint8_t step) const {
+    return (steps_ & step) && state_ == LifeState::Started && enabled_ && ownerActive_;
+  }
+
+  bool enabled_ = true;  // the component's own switch; the lifecycle is in state_
+  LifeState state_ = LifeState::Created;
+  bool ownerActive_ = false;  // the owner's activeInHierarchy(), kept by the World
+  uint8_t steps_ = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
   uint32_t routineCount_ = 0;
 };
 

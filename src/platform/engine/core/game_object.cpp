@@ -11,7 +11,9 @@
 
 namespace ft {
 
-GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {
+  joinTable(world.handles_);
+}
 
 GameObject::~GameObject() = default;
 
@@ -84,6 +86,7 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->joinTable(world_.handles_);
   raw->type_ = TypeRegistry::global().find(typeid(*raw));
   if (raw->type_) {
     const auto& lineage = raw->type_->lineage();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/core/handle.h"
+#include "platform/engine/core/lifecycle.h"
 #include "platform/engine/core/transform.h"
 
 namespace ft {
@@ -66,7 +67,8 @@ class GameObject final : public EngineObject {
   bool activeInHierarchy() const { return activeInHierarchy_; }
   void setActive(bool active);
   // Marked for destruction (carried out at the end of the frame).
-  bool destroying() const { return destroying_; }
+  bool destroying() const { return state_ >= LifeState::Destroying; }
+  LifeState lifeState() const { return state_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -160,8 +162,7 @@ class GameObject final : public EngineObject {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the world activates it
-  bool destroying_ = false;
-  bool lifecycleLive_ = false;  // the world runs lifecycle steps for this object
+  LifeState state_ = LifeState::Created;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

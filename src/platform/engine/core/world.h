@@ -59,6 +59,9 @@ class World {
   void step(float realDt);
   void stepFrames(int frames, float realDt);
 
+  // The table every handle to this world's objects and components resolves through.
+  const HandleTable& handles() const { return handles_; }
+
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Preferences& prefs() { return *prefs_; }
@@ -98,11 +101,13 @@ class World {
   // Lookups over the loaded scenes, in load order.
   GameObject* find(std::string_view name) const;  // active objects only
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;  // active only
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  void findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   std::vector<GameObject*> allObjects() const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
     for (auto& o : objects_)
-      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+      if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) return t;
@@ -111,12 +116,18 @@ class World {
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  template <class T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& o : objects_)
-      if (!o->destroying_ && (includeInactive || o->activeInHierarchy_))
+      if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) out.push_back(t);
-    return out;
   }
   std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
 
@@ -144,6 +155,10 @@ class World {
   void invoke(Component& target, std::function<void()> call, float delay);
   void cancelInvoke(Component& target, std::string_view opName);
 
+  // Called at the very end of every frame: a viewer (the window) draws the World as the frame
+  // left it. It reads only; it must not change or step the World.
+  std::function<void(World&)> onFrameEnd;
+
   // Called with every object whose transform changed and that has transform observers in
   // its subtree (see GameObject::addTransformObserver); listeners keep the Subscription.
   Subscription onTransformChanged(std::function<void(GameObject&)> listener) {
@@ -156,6 +171,7 @@ class World {
   friend class SceneBuilder;
 
   struct RoutineEntry;
+  struct RoutineChunk;
   struct Invocation;
   struct PendingLoad;
 
@@ -163,7 +179,9 @@ class World {
   void activeChanged(GameObject& object);
   void componentEnabledChanged(Component& c);
   void componentAdded(Component& c);
-  // `object` has just been moved under `newParent` (null: a root of its scene).
+  // Moves `object` (and its branch) under `newParent` (null: a root of its scene), then
+  // brings its activity in line with the new parent's. GameObject::setParent keeps the world
+  // pose around this call.
   void reparent(GameObject& object, GameObject* newParent);
   void objectTransformChanged(GameObject& object) { transformChanged_.emit(object); }
 
@@ -183,14 +201,24 @@ class World {
   void freeDestroyed();
   GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                             GameObject* parent);
+  void enableStep(Component& c);
+  void disableStep(Component& c);
+  // Disable (when it was running) and destroy steps of one component, then Freed.
+  void tearDown(Component& c, bool objectWasActive);
+  // Tears down `object` and everything under it at once, children first.
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
+  // Sets the flag on the object and the copy its components keep for the frame loop.
+  void setActiveInHierarchy(GameObject& object, bool active);
   void resume(RoutineEntry& r);
+  RoutineEntry& newRoutineEntry();
+  void recycle(RoutineEntry& r);
   void stopEntry(RoutineEntry& r);
   void detachFromParent(GameObject& object);
   GameObject* adopt(std::unique_ptr<GameObject> object);
   Scene* sceneByBuildIndex(int index);
 
+  HandleTable handles_;  // first member: it outlives everything that registers in it
   WorldOptions options_;
   std::shared_ptr<const Content> content_;
   std::unique_ptr<Preferences> prefs_;
@@ -210,11 +238,25 @@ class World {
   bool destructionPending_ = false;
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;
+  std::vector<Handle<Component>> destroyingComponents_;
+  std::vector<Handle<GameObject>> markedObjects_;
 
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<RoutineEntry*> routines_;  // running, in start order
+  std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
+  std::vector<RoutineEntry*> freeRoutines_;
   RoutineEntry* runningRoutine_ = nullptr;
+  bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
   std::vector<Invocation> invocations_;
+  std::vector<Invocation> dueInvocations_;
+  // Kept copies for setHierarchyActive, one per level of nesting (a deque: deeper levels
+  // are added while shallower ones are in use).
+  struct ActivationScratch {
+    std::vector<Handle<Component>> components;
+    std::vector<Handle<GameObject>> children;
+  };
+  std::deque<ActivationScratch> activationScratch_;
+  size_t activationDepth_ = 0;
   uint64_t nextInvocationSeq_ = 0;
 
   Signal<GameObject&> transformChanged_;

@@ -14,9 +14,9 @@ uint64_t packHandle(const EngineObject& o) {
   return (static_cast<uint64_t>(o.handleSlot()) << 32) | o.handleGeneration();
 }
 
-Collider* unpackHandle(uint64_t user) {
+Collider* unpackHandle(const World& world, uint64_t user) {
   EngineObject* o =
-      HandleTable::resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
+      world.handles().resolve(static_cast<uint32_t>(user >> 32), static_cast<uint32_t>(user));
   return static_cast<Collider*>(static_cast<Component*>(o));
 }
 
@@ -74,8 +74,10 @@ Collider* Physics::colliderOf(uint32_t body) const {
 
 void Physics::markMoved(GameObject& moved) {
   if (writingBack_) return;
-  // Only the branches that hold bodies are walked.
-  std::vector<GameObject*> stack{&moved};
+  // Only the branches that hold bodies are walked. The stack is kept between calls: objects
+  // move many times a frame and must not cost an allocation each.
+  std::vector<GameObject*>& stack = markStack_;
+  stack.assign(1, &moved);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -122,8 +124,8 @@ void Physics::fixedStep(float dt) {
 }
 
 void Physics::deliver(const Contact& contact) {
-  Handle<Collider> a = unpackHandle(contact.userA);
-  Handle<Collider> b = unpackHandle(contact.userB);
+  Handle<Collider> a = unpackHandle(world(), contact.userA);
+  Handle<Collider> b = unpackHandle(world(), contact.userB);
   if (!a || !b) return;
   auto tell = [&](Collider& self, Collider& other, glm::vec3 normal) {
     std::vector<Handle<Component>> receivers;
@@ -157,7 +159,7 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
   syncMovedBodies();
   auto hit = world_->raycast(origin, direction, maxDistance, layerMask, false);
   if (!hit) return std::nullopt;
-  Collider* c = unpackHandle(hit->user);
+  Collider* c = unpackHandle(world(), hit->user);
   if (!c) return std::nullopt;
   return RaycastHit{c, hit->point, hit->normal, hit->distance};
 }

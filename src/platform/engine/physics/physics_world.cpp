@@ -199,8 +199,11 @@ void PhysicsWorld::Impl::placeBody(PhysicsBody& body, glm::vec3 position, glm::q
 }
 
 void PhysicsWorld::Impl::refreshBounds(PhysicsBody& body) {
+  // Only moved bodies come here. Kinematic ones, and static ones that their objects carry
+  // about (hit boxes of running soldiers), keep a padded broadphase box while they stay in
+  // it; the exact shape tests of contacts and queries are not affected by the padding.
   btRigidBody& rb = *body.rigid;
-  if (body.kind != BodyKind::Kinematic) {
+  if (body.kind == BodyKind::Dynamic) {
     world.updateSingleAabb(&rb);
     return;
   }
@@ -234,16 +237,18 @@ void PhysicsWorld::Impl::wakeTouching(const PhysicsBody& body) {
 }
 
 void PhysicsWorld::Impl::wakeOverlapping(const PhysicsBody& body) {
-  struct Waker final : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-      auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
-      if (!object->isStaticOrKinematicObject()) object->activate(true);
-      return true;
-    }
-  } waker;
+  // The broadphase boxes of the (few) dynamic bodies against the moved body's box, as a
+  // broadphase query would test them, without walking the whole tree for every hit box of
+  // every running soldier.
   btVector3 lo, hi;
   body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), lo, hi);
-  broadphase.aabbTest(lo, hi, waker);
+  btAlignedObjectArray<btRigidBody*>& movers = world.getNonStaticRigidBodies();
+  for (int i = 0; i < movers.size(); ++i) {
+    btRigidBody* other = movers[i];
+    const btBroadphaseProxy* proxy = other->getBroadphaseHandle();
+    if (other->isStaticOrKinematicObject() || !proxy) continue;
+    if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) other->activate(true);
+  }
 }
 
 // Pairs are filtered when the broadphase creates them, so a matrix change re-adds every body

@@ -27,8 +27,8 @@ struct PhysicsBody {
   bool enabled = true;
   bool inWorld = false;
   int layer = layers::kDefault;
-  // Kinematic bodies: the padded box last given to the broadphase, kept while the body
-  // stays inside it.
+  // Moved kinematic and static bodies: the padded box last given to the broadphase, kept
+  // while the body stays inside it.
   bool boundsValid = false;
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
   std::unique_ptr<btCollisionShape> collisionShape;

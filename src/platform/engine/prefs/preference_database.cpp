@@ -119,7 +119,7 @@ PreferenceDatabase::~PreferenceDatabase() {
   begin_.reset();
   commit_.reset();
   rollback_.reset();
-  upsert_.reset();
+  for (Statement& upsert : upserts_) upsert.reset();
   sqlite3_close_v2(db_);
 }
 
@@ -300,10 +300,18 @@ void PreferenceDatabase::prepareStatements() {
   begin_ = prepare("BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
   commit_ = prepare("COMMIT", SQLITE_PREPARE_PERSISTENT);
   rollback_ = prepare("ROLLBACK", SQLITE_PREPARE_PERSISTENT);
-  upsert_ = prepare(
-      "INSERT INTO preferences (key, type, value) VALUES (?1, ?2, ?3) "
-      "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-      SQLITE_PREPARE_PERSISTENT);
+  upsert(0);
+}
+
+sqlite3_stmt* PreferenceDatabase::upsert(int sizeIndex) {
+  Statement& statement = upserts_[sizeIndex];
+  if (!statement) {
+    // A row replaced whole is one B-tree step; an upsert's conflict path would take two.
+    std::string sql = "INSERT OR REPLACE INTO preferences (key, type, value) VALUES (?, ?, ?)";
+    for (int row = 1; row < (1 << sizeIndex); ++row) sql += ", (?, ?, ?)";
+    statement = prepare(sql.c_str(), SQLITE_PREPARE_PERSISTENT);
+  }
+  return statement.get();
 }
 
 std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string>& problems) {
@@ -327,18 +335,29 @@ std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string
 
 void PreferenceDatabase::begin() { step(begin_.get()); }
 
-void PreferenceDatabase::writeInt(std::string_view key, int32_t value) {
-  sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(upsert_.get(), 2, "int", 3, SQLITE_STATIC);
-  sqlite3_bind_int(upsert_.get(), 3, value);
-  step(upsert_.get());
-}
-
-void PreferenceDatabase::writeFloat(std::string_view key, float value) {
-  sqlite3_bind_text(upsert_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(upsert_.get(), 2, "float", 5, SQLITE_STATIC);
-  sqlite3_bind_double(upsert_.get(), 3, value);
-  step(upsert_.get());
+void PreferenceDatabase::writeRows(const std::vector<Row>& rows) {
+  size_t next = 0;
+  for (int sizeIndex = kChunkSizes - 1; sizeIndex >= 0; --sizeIndex) {
+    const size_t chunk = size_t{1} << sizeIndex;
+    while (rows.size() - next >= chunk) {
+      sqlite3_stmt* statement = upsert(sizeIndex);
+      for (size_t i = 0; i < chunk; ++i) {
+        const Row& row = rows[next + i];
+        const int column = static_cast<int>(3 * i);
+        sqlite3_bind_text(statement, column + 1, row.key.data(), static_cast<int>(row.key.size()),
+                          SQLITE_STATIC);
+        if (row.type == PreferenceEntry::Type::Int) {
+          sqlite3_bind_text(statement, column + 2, "int", 3, SQLITE_STATIC);
+          sqlite3_bind_int(statement, column + 3, row.intValue);
+        } else {
+          sqlite3_bind_text(statement, column + 2, "float", 5, SQLITE_STATIC);
+          sqlite3_bind_double(statement, column + 3, row.floatValue);
+        }
+      }
+      step(statement);
+      next += chunk;
+    }
+  }
 }
 
 void PreferenceDatabase::commit() { step(commit_.get()); }

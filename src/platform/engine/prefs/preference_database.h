@@ -35,11 +35,20 @@ class PreferenceDatabase {
   // file), with one message naming the key and the fault appended to `problems`.
   std::vector<PreferenceEntry> loadAll(std::vector<std::string>& problems);
 
-  // One frame's transaction: begin(), write() per changed key, then commit(). After any throw
-  // the caller calls rollback(), which is safe whether or not a transaction is open.
+  // One row to write: the key with its value as its type.
+  struct Row {
+    std::string_view key;
+    PreferenceEntry::Type type;
+    int32_t intValue;
+    float floatValue;
+  };
+
+  // One frame's transaction: begin(), writeRows() with the changed keys, then commit(). After
+  // any throw the caller calls rollback(), which is safe whether or not a transaction is open.
   void begin();
-  void writeInt(std::string_view key, int32_t value);
-  void writeFloat(std::string_view key, float value);
+  // Writes the rows with a few multi-row statements (chunks of 64, 32, ... 1 rows), so that a
+  // frame that changed a hundred keys costs little more than one that changed one.
+  void writeRows(const std::vector<Row>& rows);
   void commit();
   void rollback() noexcept;
 
@@ -63,6 +72,7 @@ class PreferenceDatabase {
   void useWriteAheadLog();
   void createSchema();
   void prepareStatements();
+  sqlite3_stmt* upsert(int sizeIndex);
   int queryInt(const char* sql);
   void execute(const char* sql);
   Statement prepare(const char* sql, unsigned flags = 0);
@@ -77,7 +87,9 @@ class PreferenceDatabase {
   Statement begin_;
   Statement commit_;
   Statement rollback_;
-  Statement upsert_;
+  // upserts_[n] writes 2^n rows; prepared when first needed.
+  static constexpr int kChunkSizes = 7;
+  Statement upserts_[kChunkSizes];
   uint64_t statementsRun_ = 0;
   std::chrono::milliseconds busyTimeout_ = Preferences::kDefaultBusyTimeout;
   std::chrono::steady_clock::time_point busySince_;

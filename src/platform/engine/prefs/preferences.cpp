@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -118,14 +119,16 @@ void Preferences::commit() {
   if (dirty_.empty()) return;
   const uint64_t waitsBefore = database_->busyWaits();
   try {
-    database_->begin();
+    std::vector<PreferenceDatabase::Row> rows;
+    rows.reserve(dirty_.size());
     for (const SlotMap::iterator slot : dirty_) {
-      if (slot->second.type == PreferenceEntry::Type::Int) {
-        database_->writeInt(slot->first, slot->second.intValue);
-      } else {
-        database_->writeFloat(slot->first, slot->second.floatValue);
-      }
+      rows.push_back(
+          {slot->first, slot->second.type, slot->second.intValue, slot->second.floatValue});
     }
+    // In key order, each row's B-tree search starts near where the last one ended.
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    database_->begin();
+    database_->writeRows(rows);
     database_->commit();
   } catch (const std::exception& error) {
     // Nothing of this frame reached the file; its writes stay pending for the next commit.

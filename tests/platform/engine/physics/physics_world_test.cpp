@@ -414,6 +414,33 @@ TEST(PhysicsWorld, RemovingTheGroundUnderASleepingBodyLetsItFall) {
   EXPECT_LT(world.pose(ball).first.y, -1.0f);
 }
 
+TEST(PhysicsWorld, AStaticBodyCarriedAboutIsSeenByQueriesAtItsExactShape) {
+  PhysicsWorld world;
+  const BodyId post = world.add(box({5, 1, 0}, {0.2f, 1.0f, 0.2f}));
+  // Carried about as a soldier's hit box is, a little at a time.
+  for (float x = 5.0f; x > 2.0f; x -= 0.05f) world.setPose(post, {x, 1, 0}, glm::quat(1, 0, 0, 0));
+  const glm::vec3 at = world.pose(post).first;
+  const glm::vec3 down{0, -1, 0};
+  EXPECT_TRUE(world.raycast(at + glm::vec3(0, 3, 0), down, 10.0f, kAllLayers, false));
+  // Its broadphase box may be padded; rays and spheres just past its faces miss.
+  EXPECT_FALSE(world.raycast(at + glm::vec3(0.25f, 3, 0), down, 10.0f, kAllLayers, false));
+  EXPECT_FALSE(world.raycast(at + glm::vec3(0, 3, -0.25f), down, 10.0f, kAllLayers, false));
+  EXPECT_TRUE(world.overlapSphere(at + glm::vec3(0, 0, 0.3f), 0.05f).empty());
+  EXPECT_EQ(world.overlapSphere(at + glm::vec3(0, 0, 0.2f), 0.05f), std::vector<BodyId>{post});
+}
+
+TEST(PhysicsWorld, AStaticBodyMovedIntoASleepingOneWakesIt) {
+  PhysicsWorld world;
+  world.add(ground());
+  const BodyId ball = world.add(sphere({0, 0.5f, 0}, 0.5f));
+  const BodyId post = world.add(box({3, 1, 0}, {0.2f, 1.0f, 0.2f}));
+  run(world, 250);  // the ball falls asleep
+  for (float x = 3.0f; x > 0.3f; x -= 0.05f) world.setPose(post, {x, 1, 0}, glm::quat(1, 0, 0, 0));
+  run(world, 30);
+  EXPECT_GT(glm::length(world.pose(ball).first - glm::vec3(0, 0.5f, 0)), 0.05f)
+      << "woken and pushed aside";
+}
+
 TEST(PhysicsWorld, FastSmallBodyDoesNotPassThroughAThinWall) {
   PhysicsWorld world;
   world.setGravity(glm::vec3(0.0f));

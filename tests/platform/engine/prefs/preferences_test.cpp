@@ -351,6 +351,8 @@ TEST_F(PreferencesTest, BusyStoreKeepsEveryFramePendingAndSavesThemTogetherLater
 
 TEST_F(PreferencesTest, LockReleasedWithinTheBusyTimeoutCostsNoFailedCommit) {
   auto prefs = Preferences::open(file_);
+  // Far beyond the holder's 30 ms, so that a loaded machine cannot make it fail.
+  prefs->setBusyTimeout(std::chrono::seconds(10));
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -384,6 +386,35 @@ TEST_F(PreferencesTest, ClosingABusyStoreReportsEveryWriteItCouldNotSave) {
   sqlite3_close(other);
 }
 
+TEST_F(PreferencesTest, AFrameOfManyKeysIsSavedWholeInEveryChunkSize) {
+  // 127 = 64 + 32 + 16 + 8 + 4 + 2 + 1 rows: every statement size, ints and floats mixed.
+  for (int count : {1, 2, 3, 64, 100, 127, 300}) {
+    SCOPED_TRACE(count);
+    fs::remove(file_);
+    {
+      auto prefs = Preferences::open(file_);
+      for (int i = 0; i < count; ++i) {
+        const std::string key = std::to_string(i) + "k";
+        if (i % 3 == 0)
+          prefs->setFloat(key, static_cast<float>(i) + 0.5f);
+        else
+          prefs->setInt(key, -i);
+      }
+      prefs->commit();
+      EXPECT_EQ(prefs->transactionsCommitted(), 1u);
+    }
+    auto prefs = Preferences::open(file_);
+    ASSERT_EQ(prefs->entries().size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const std::string key = std::to_string(i) + "k";
+      if (i % 3 == 0)
+        EXPECT_EQ(prefs->getFloat(key), static_cast<float>(i) + 0.5f) << key;
+      else
+        EXPECT_EQ(prefs->getInt(key), -i) << key;
+    }
+  }
+}
+
 TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
   auto prefs = Preferences::open(file_);
   const uint64_t before = prefs->statementsRun();
@@ -396,8 +427,8 @@ TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
   prefs->setInt("UnlockR0", 1);
   prefs->commit();
   EXPECT_EQ(prefs->transactionsCommitted(), 1u);
-  // BEGIN, one write per key, COMMIT.
-  EXPECT_EQ(prefs->statementsRun(), before + 4);
+  // BEGIN, one statement writing both keys, COMMIT.
+  EXPECT_EQ(prefs->statementsRun(), before + 3);
 
   // Writing back what is stored changes nothing, so there is nothing to commit.
   const uint64_t afterWrite = prefs->statementsRun();

@@ -1,0 +1,310 @@
+#include "app/window/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/engine/camera/camera.h"
+#include "platform/engine/camera/light.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/fpskit/grenade_projectile.h"
+#include "platform/fpskit/inventory.h"
+#include "platform/fpskit/player_controller.h"
+#include "platform/fpskit/weapon_behavior.h"
+#include "platform/fpskit/weapon_pickup.h"
+#include "platform/npcai/ai_health.h"
+#include "platform/npcai/soldier.h"
+
+namespace ft::window {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+
+const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+  vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
+  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+  gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec3 uColor;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform vec3 uEye;
+uniform float uFog;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 d = uPointPos[i] - vWorld;
+    float dist = length(d);
+    light += uPointColor[i] * max(dot(n, d / max(dist, 0.001)), 0.0) / (1.0 + 0.2 * dist * dist);
+  }
+  vec3 c = uColor * light;
+  float fog = clamp(length(vWorld - uEye) * uFog, 0.0, 0.6);
+  fragColor = vec4(mix(c, vec3(0.62, 0.72, 0.82), fog), 1.0);
+}
+)";
+
+GLuint compile(GLenum type, const char* source) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader does not compile: ") + log);
+  }
+  return s;
+}
+
+template <class T>
+const T* inAncestors(const GameObject& o) {
+  for (const GameObject* g = &o; g; g = g->parent())
+    if (const T* t = g->getComponent<T>()) return t;
+  return nullptr;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+ShapeKind classify(const Collider& collider) {
+  const GameObject& o = collider.gameObject();
+  if (inAncestors<PlayerController>(o)) return ShapeKind::Player;
+  if (const Soldier* s = inAncestors<Soldier>(o)) {
+    const AiHealth* h = inAncestors<AiHealth>(o);
+    if (h && !h->alive()) return ShapeKind::Corpse;
+    return s->team == Soldier::Team::Enemy ? ShapeKind::Enemy : ShapeKind::Companion;
+  }
+  if (inAncestors<GrenadeProjectile>(o)) return ShapeKind::Grenade;
+  for (const GameObject* g = &o; g; g = g->parent()) {
+    if (g->compareTag("grenadepick")) return ShapeKind::GrenadePickup;
+    if (g->compareTag("power")) return ShapeKind::Medkit;
+    if (g->compareTag("Crate")) return ShapeKind::Crate;
+    if (g->compareTag("CollectGun")) return ShapeKind::GunPickup;
+  }
+  if (inAncestors<WeaponPickup>(o)) return ShapeKind::GunPickup;
+  if (collider.isTrigger) return ShapeKind::Hidden;  // zones and sensors have no body to see
+  const std::string& name = o.name();
+  if (startsWith(name, "Floor") || startsWith(name, "Ground")) return ShapeKind::Ground;
+  if (startsWith(name, "Wall")) return ShapeKind::Wall;
+  if (o.parent() && startsWith(o.parent()->name(), "Environment")) return ShapeKind::Wall;
+  if (startsWith(name, "Cover") || (o.parent() && startsWith(o.parent()->name(), "Cover")))
+    return ShapeKind::Cover;
+  return ShapeKind::Other;
+}
+
+glm::vec3 kindColor(ShapeKind kind) {
+  switch (kind) {
+    case ShapeKind::Ground:
+      return {0.42f, 0.50f, 0.34f};
+    case ShapeKind::Wall:
+      return {0.70f, 0.68f, 0.62f};
+    case ShapeKind::Cover:
+      return {0.62f, 0.50f, 0.34f};
+    case ShapeKind::Enemy:
+      return {0.80f, 0.18f, 0.14f};
+    case ShapeKind::Companion:
+      return {0.20f, 0.42f, 0.85f};
+    case ShapeKind::Corpse:
+      return {0.30f, 0.28f, 0.26f};
+    case ShapeKind::Player:
+      return {0.25f, 0.6f, 0.3f};
+    case ShapeKind::GunPickup:
+      return {0.95f, 0.80f, 0.15f};
+    case ShapeKind::Medkit:
+      return {0.95f, 0.95f, 0.95f};
+    case ShapeKind::GrenadePickup:
+      return {0.30f, 0.65f, 0.25f};
+    case ShapeKind::Crate:
+      return {0.55f, 0.38f, 0.18f};
+    case ShapeKind::Grenade:
+      return {0.15f, 0.35f, 0.12f};
+    case ShapeKind::Other:
+      return {0.60f, 0.60f, 0.65f};
+    case ShapeKind::Hidden:
+      break;
+  }
+  return {1, 0, 1};
+}
+
+SceneRenderer::SceneRenderer() {
+  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) throw std::runtime_error("shader program does not link");
+  uMvp_ = glGetUniformLocation(program_, "uMvp");
+  uModel_ = glGetUniformLocation(program_, "uModel");
+  uColor_ = glGetUniformLocation(program_, "uColor");
+  uSunDir_ = glGetUniformLocation(program_, "uSunDir");
+  uSunColor_ = glGetUniformLocation(program_, "uSunColor");
+  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+  uPointCount_ = glGetUniformLocation(program_, "uPointCount");
+  uPointPos_ = glGetUniformLocation(program_, "uPointPos");
+  uPointColor_ = glGetUniformLocation(program_, "uPointColor");
+  uEye_ = glGetUniformLocation(program_, "uEye");
+  uFog_ = glGetUniformLocation(program_, "uFog");
+  meshes_ = std::make_unique<ShapeMeshes>();
+}
+
+SceneRenderer::~SceneRenderer() {
+  meshes_.reset();
+  if (program_) glDeleteProgram(program_);
+}
+
+void SceneRenderer::drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec3 color) {
+  glm::mat4 mvp = viewProjection_ * model;
+  glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+  glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+  glUniform3fv(uColor_, 1, glm::value_ptr(color));
+  ShapeMeshes::draw(mesh);
+  ++shapesDrawn_;
+}
+
+ViewInfo SceneRenderer::draw(World& world, int width, int height) {
+  shapesDrawn_ = 0;
+  glViewport(0, 0, width, height);
+  glClearColor(0.55f, 0.68f, 0.82f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Camera* camera = Camera::main(world);
+  if (!camera) {
+    // Menus without a view: a backdrop behind the widgets, lighter towards the top.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    constexpr int kBands = 48;
+    for (int i = 0; i < kBands; ++i) {
+      float t = static_cast<float>(i) / (kBands - 1);  // 0 at the bottom
+      glScissor(0, height * i / kBands, width, height / kBands + 1);
+      glClearColor(0.07f + 0.10f * t, 0.09f + 0.12f * t, 0.13f + 0.16f * t, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    return {};
+  }
+  const Transform& ct = camera->transform();
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  // The world is left-handed (Z forward), so the view and projection are too.
+  glm::mat4 projection = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect,
+                                               camera->nearClip, camera->farClip);
+  glm::vec3 eye = ct.position();
+  glm::vec3 forward = ct.forward();
+  glm::mat4 view = glm::lookAtLH(eye, eye + forward, ct.up());
+  viewProjection_ = projection * view;
+
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(program_);
+
+  // Lights: the first directional one is the sun; point and spot lights add up to a few.
+  glm::vec3 sunDir = glm::normalize(glm::vec3(-0.4f, -1.0f, 0.3f));
+  glm::vec3 sunColor(0.75f);
+  std::vector<glm::vec3> pointPos, pointColor;
+  bool sunFound = false;
+  for (Light* l : world.findObjectsOfType<Light>()) {
+    glm::vec3 c = glm::vec3(l->color) * l->intensity;
+    if (l->type == LightType::Directional) {
+      if (sunFound) continue;
+      sunFound = true;
+      sunDir = glm::normalize(l->transform().forward());
+      sunColor = c * 0.8f;
+    } else if (static_cast<int>(pointPos.size()) < kMaxPointLights) {
+      pointPos.push_back(l->transform().position());
+      pointColor.push_back(c);
+    }
+  }
+  glUniform3fv(uSunDir_, 1, glm::value_ptr(sunDir));
+  glUniform3fv(uSunColor_, 1, glm::value_ptr(sunColor));
+  glm::vec3 ambient(0.38f, 0.40f, 0.45f);
+  glUniform3fv(uAmbient_, 1, glm::value_ptr(ambient));
+  glUniform1i(uPointCount_, static_cast<GLint>(pointPos.size()));
+  if (!pointPos.empty()) {
+    glUniform3fv(uPointPos_, static_cast<GLsizei>(pointPos.size()), &pointPos[0].x);
+    glUniform3fv(uPointColor_, static_cast<GLsizei>(pointColor.size()), &pointColor[0].x);
+  }
+  glUniform3fv(uEye_, 1, glm::value_ptr(eye));
+  glUniform1f(uFog_, 0.006f);
+
+  for (Collider* c : world.findObjectsOfType<Collider>()) {
+    ShapeKind kind = classify(*c);
+    if (kind == ShapeKind::Hidden || kind == ShapeKind::Player) continue;
+    const Transform& t = c->transform();
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()) *
+                      glm::scale(glm::mat4(1.0f), t.lossyScale()) *
+                      glm::translate(glm::mat4(1.0f), c->center);
+    glm::vec3 color = kindColor(kind);
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+      drawShape(meshes_->box(), glm::scale(model, box->size), color);
+    } else if (auto* sphere = dynamic_cast<SphereCollider*>(c)) {
+      drawShape(meshes_->sphere(), glm::scale(model, glm::vec3(sphere->radius)), color);
+    } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(c)) {
+      if (kind == ShapeKind::Corpse) model = glm::rotate(model, glm::radians(90.0f), {1, 0, 0});
+      drawShape(meshes_->capsule(capsule->radius, capsule->height), model, color);
+    }
+  }
+  ViewInfo info{true, viewProjection_, eye, forward};
+  drawWeapon(world, projection);
+  return info;
+}
+
+// The weapon in hand in view space, drawn over the world; a flash at its muzzle while the
+// weapon's muzzle-flash object is shown.
+void SceneRenderer::drawWeapon(World& world, const glm::mat4& projection) {
+  PlayerController* player = world.findObjectOfType<PlayerController>();
+  if (!player || player->dead) return;
+  Inventory* inv = player->inventory();
+  WeaponBehavior* weapon = inv ? inv->weaponBehaviorInHand() : nullptr;
+  if (!weapon || !weapon->isActiveAndEnabled() || weapon->bulletsPerMag == 0) return;
+  glClear(GL_DEPTH_BUFFER_BIT);
+  viewProjection_ = projection;  // view space: the camera at the origin looking along +Z
+  const bool aiming = player->zoomed;
+  glm::vec3 at = aiming ? glm::vec3(0.0f, -0.09f, 0.62f) : glm::vec3(0.17f, -0.16f, 0.62f);
+  float length = weapon->grenade ? 0.1f : std::clamp(0.2f + weapon->damage * 0.003f, 0.25f, 0.5f);
+  glm::mat4 base = glm::translate(glm::mat4(1.0f), at);
+  glm::vec3 steel(0.22f, 0.22f, 0.24f);
+  if (weapon->grenade) {
+    drawShape(meshes_->sphere(), glm::scale(base, glm::vec3(0.05f)), kindColor(ShapeKind::Grenade));
+    return;
+  }
+  drawShape(meshes_->box(), glm::scale(base, {0.04f, 0.055f, length}), steel);
+  drawShape(meshes_->box(),
+            glm::scale(glm::translate(base, {0, -0.06f, -length * 0.25f}), {0.035f, 0.08f, 0.045f}),
+            {0.30f, 0.22f, 0.15f});
+  GameObject* flash = weapon->muzzleFlash.get();
+  if (flash && flash->activeInHierarchy()) {
+    glm::mat4 m = glm::translate(base, {0, 0.01f, length * 0.5f + 0.05f});
+    drawShape(meshes_->sphere(), glm::scale(m, glm::vec3(0.06f)), {4.0f, 3.0f, 1.2f});
+  }
+}
+
+}  // namespace ft::window

@@ -1,0 +1,360 @@
+// Objects and components through their lifecycle: creation, activation, enabling,
+// reparenting, destruction and freeing; and the lookups over live objects.
+#include <algorithm>
+
+#include "platform/engine/content/scene_builder.h"
+#include "platform/engine/core/world_internal.h"
+#include "platform/engine/reflect/type_info.h"
+
+namespace ft {
+
+using world_detail::kTimeEpsilon;
+
+GameObject* World::adopt(std::unique_ptr<GameObject> object) {
+  objects_.push_back(std::move(object));
+  return objects_.back().get();
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)));
+  if (parent) {
+    o->parent_ = parent;
+    o->scene_ = parent->scene_;
+    parent->children_.push_back(o);
+  } else {
+    attachRoot(*o, nullptr);
+  }
+  o->state_ = LifeState::Awake;
+  setActiveInHierarchy(*o, o->activeSelf_ && (!parent || parent->activeInHierarchy_));
+  return *o;
+}
+
+GameObject& World::createDetached(std::string name, GameObject* parent) {
+  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)));
+  if (parent) {
+    o->parent_ = parent;
+    o->scene_ = parent->scene_;
+    parent->children_.push_back(o);
+  }
+  return *o;
+}
+
+void World::attachRoot(GameObject& object, Scene* scene) {
+  if (!scene) {
+    if (!activeScene_) activeScene_ = &createScene("Untitled");
+    scene = activeScene_;
+  }
+  object.scene_ = scene;
+  scene->roots_.push_back(&object);
+}
+
+void World::activateNew(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (o->state_ == LifeState::Created) o->state_ = LifeState::Awake;
+    for (auto* c : o->children_) stack.push_back(c);
+  }
+  setHierarchyActive(root, !root.parent_ || root.parent_->activeInHierarchy_);
+}
+
+GameObject* World::instantiate(const Template& t, GameObject* parent) {
+  return instantiateAt(t, nullptr, parent);
+}
+
+GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
+                               GameObject* parent) {
+  std::pair<glm::vec3, glm::quat> pose{position, rotation};
+  return instantiateAt(t, &pose, parent);
+}
+
+GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
+                                 GameObject* parent) {
+  GameObject* root = SceneBuilder(*this).buildTemplate(t, parent);
+  if (!parent) attachRoot(*root, nullptr);
+  if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
+  activateNew(*root);
+  return root;
+}
+
+void World::enableStep(Component& c) {
+  c.onEnable();
+  // Queued for its start step once per enable step until it has started.
+  if (c.state_ == LifeState::Awake) {
+    c.state_ = LifeState::Enabled;
+    startQueue_.push_back(&c);
+  }
+}
+
+void World::disableStep(Component& c) {
+  c.onDisable();
+  if (c.state_ == LifeState::Enabled) c.state_ = LifeState::Awake;
+}
+
+void World::componentAdded(Component& c) {
+  components_.push_back(&c);
+  GameObject& o = *c.owner_;
+  c.ownerActive_ = o.activeInHierarchy_;
+  // A component added to an object on its way out never takes part.
+  if (o.destroying()) {
+    c.state_ = LifeState::Freed;
+    return;
+  }
+  if (o.state_ != LifeState::Awake || !o.activeInHierarchy_) return;
+  c.state_ = LifeState::Awake;
+  c.awake();
+  if (c.state_ == LifeState::Awake && c.enabled_ && o.activeInHierarchy_) enableStep(c);
+}
+
+void World::setActiveInHierarchy(GameObject& o, bool active) {
+  o.activeInHierarchy_ = active;
+  for (auto& c : o.components_) c->ownerActive_ = active;
+}
+
+void World::setHierarchyActive(GameObject& o, bool parentActive) {
+  bool now = parentActive && o.activeSelf_ && !o.destroying();
+  if (now == o.activeInHierarchy_) return;
+  setActiveInHierarchy(o, now);
+  // Components may add or remove components and children: walk copies. Their steps may
+  // switch other objects on or off, so each level of nesting has its own kept lists.
+  if (activationDepth_ == activationScratch_.size()) activationScratch_.emplace_back();
+  ActivationScratch& scratch = activationScratch_[activationDepth_];
+  ++activationDepth_;
+  std::vector<Handle<Component>>& comps = scratch.components;
+  comps.clear();
+  for (auto& c : o.components_) comps.emplace_back(c.get());
+  for (auto& h : comps) {
+    Component* c = h.get();
+    if (!c || c->destroying()) continue;
+    if (now) {
+      if (!o.activeInHierarchy_) break;
+      if (c->state_ == LifeState::Created) {
+        c->state_ = LifeState::Awake;
+        c->awake();
+      }
+      if (c->awoken() && c->enabled_ && o.activeInHierarchy_) enableStep(*c);
+    } else {
+      if (c->awoken() && c->enabled_) disableStep(*c);
+      if (c->routineCount_) stopRoutines(*c);
+    }
+  }
+  std::vector<Handle<GameObject>>& kids = scratch.children;
+  kids.assign(o.children_.begin(), o.children_.end());
+  for (auto& k : kids)
+    if (GameObject* child = k.get()) setHierarchyActive(*child, o.activeInHierarchy_);
+  --activationDepth_;
+}
+
+void World::activeChanged(GameObject& o) {
+  if (o.state_ != LifeState::Awake) return;
+  setHierarchyActive(o, !o.parent_ || o.parent_->activeInHierarchy_);
+}
+
+void World::componentEnabledChanged(Component& c) {
+  GameObject& o = *c.owner_;
+  if (o.state_ != LifeState::Awake || !o.activeInHierarchy_ || !c.awoken()) return;
+  if (c.enabled_)
+    enableStep(c);
+  else
+    disableStep(c);
+}
+
+void World::detachFromParent(GameObject& o) {
+  auto remove = [&o](std::vector<GameObject*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+  };
+  if (o.parent_) {
+    remove(o.parent_->children_);
+    o.parent_->addSubtreeObservers(-static_cast<int64_t>(o.subtreeObservers_));
+  } else if (o.scene_)
+    remove(o.scene_->roots_);
+}
+
+void World::reparent(GameObject& o, GameObject* newParent) {
+  detachFromParent(o);
+  o.parent_ = newParent;
+  if (newParent) {
+    newParent->children_.push_back(&o);
+    newParent->addSubtreeObservers(o.subtreeObservers_);
+    o.scene_ = newParent->scene_;
+  } else {
+    attachRoot(o, o.scene_ ? o.scene_ : nullptr);
+  }
+  std::vector<GameObject*> stack{&o};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    x->scene_ = o.scene_;
+    for (auto* c : x->children_) stack.push_back(c);
+  }
+  if (o.state_ == LifeState::Awake)
+    setHierarchyActive(o, !newParent || newParent->activeInHierarchy_);
+}
+
+void World::destroy(GameObject& object, float delay) {
+  if (delay > 0.0f) {
+    delayedDestroys_.emplace_back(&object, time_.time + delay);
+    return;
+  }
+  if (object.destroying()) return;
+  object.state_ = LifeState::Destroying;
+  destructionPending_ = true;
+}
+
+void World::destroy(Component& component) {
+  if (component.destroying()) return;
+  componentDestroys_.emplace_back(&component);
+  destructionPending_ = true;
+}
+
+void World::dontDestroyOnLoad(GameObject& object) {
+  GameObject* root = object.root();
+  if (!keptScene_) keptScene_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+  if (root->scene_ == keptScene_.get()) return;
+  detachFromParent(*root);
+  root->parent_ = nullptr;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    x->scene_ = keptScene_.get();
+    for (auto* c : x->children_) stack.push_back(c);
+  }
+  keptScene_->roots_.push_back(root);
+}
+
+void World::tearDown(Component& c, bool objectWasActive) {
+  const bool awoken = c.awoken();
+  const bool wasEnabled = c.enabled_;
+  c.state_ = LifeState::Destroying;
+  if (awoken && wasEnabled && objectWasActive) c.onDisable();
+  if (awoken) c.onDestroy();
+  if (c.routineCount_) stopRoutines(c);
+  c.state_ = LifeState::Freed;
+}
+
+void World::destroyNow(GameObject& o) {
+  std::vector<GameObject*> kids = o.children_;
+  for (auto* k : kids) destroyNow(*k);
+  const bool wasActive = o.activeInHierarchy_ && o.state_ != LifeState::Created;
+  o.state_ = LifeState::Destroying;
+  // By index: a destroy step may add a component (which never takes part).
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    if (!c.destroying()) tearDown(c, wasActive);
+  }
+  setActiveInHierarchy(o, false);
+  detachFromParent(o);
+  o.parent_ = nullptr;
+  o.state_ = LifeState::Freed;
+}
+
+void World::carryOutDestruction() {
+  if (!delayedDestroys_.empty()) {
+    auto due = [this](const std::pair<Handle<GameObject>, double>& d) {
+      return !d.first || time_.time + kTimeEpsilon >= d.second;
+    };
+    for (auto& d : delayedDestroys_)
+      if (due(d) && d.first) destroy(*d.first.get());
+    delayedDestroys_.erase(std::remove_if(delayedDestroys_.begin(), delayedDestroys_.end(), due),
+                           delayedDestroys_.end());
+  }
+  if (!destructionPending_) return;
+  // Destroy steps may mark more objects and components: drain until nothing is marked, so
+  // that nothing is freed before its own destroy step has run.
+  while (destructionPending_) {
+    destructionPending_ = false;
+    // Kept lists, swapped in and out: destruction is not re-entered.
+    std::vector<Handle<Component>>& comps = destroyingComponents_;
+    comps.clear();
+    comps.swap(componentDestroys_);
+    for (auto& h : comps)
+      if (Component* c = h.get(); c && !c->destroying())
+        tearDown(*c, c->owner_->activeInHierarchy_);
+    std::vector<Handle<GameObject>>& marked = markedObjects_;
+    marked.clear();
+    for (auto& o : objects_)
+      if (o->state_ == LifeState::Destroying) marked.emplace_back(o.get());
+    for (auto& h : marked) {
+      GameObject* o = h.get();
+      if (!o || o->state_ != LifeState::Destroying) continue;  // torn down with an ancestor
+      bool ancestorMarked = false;
+      for (GameObject* p = o->parent_; p; p = p->parent_)
+        ancestorMarked |= p->state_ == LifeState::Destroying;
+      if (!ancestorMarked) destroyNow(*o);
+    }
+  }
+  freeDestroyed();
+}
+
+void World::freeDestroyed() {
+  // Components first (they are owned by objects), then objects; only what has had its
+  // destroy steps goes.
+  auto freed = [](const Component* c) {
+    return c->state_ == LifeState::Freed || c->owner_->state_ == LifeState::Freed;
+  };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), freed),
+                    components_.end());
+  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), freed),
+                    startQueue_.end());
+  for (auto& o : objects_)
+    if (o->state_ != LifeState::Freed)
+      o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
+                                          [](const std::unique_ptr<Component>& c) {
+                                            return c->state_ == LifeState::Freed;
+                                          }),
+                           o->components_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<GameObject>& o) {
+                                  return o->state_ == LifeState::Freed;
+                                }),
+                 objects_.end());
+}
+
+GameObject* World::find(std::string_view name) const {
+  size_t slash = name.find('/');
+  if (slash != std::string_view::npos) {
+    std::string_view first = name.substr(0, slash);
+    for (auto& o : objects_)
+      if (!o->parent_ && !o->destroying() && o->name_ == first)
+        if (GameObject* f = o->findChild(name.substr(slash + 1)); f && f->activeInHierarchy_)
+          return f;
+    return nullptr;
+  }
+  for (auto& o : objects_)
+    if (!o->destroying() && o->activeInHierarchy_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  findGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void World::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
+  for (auto& o : objects_)
+    if (!o->destroying() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+}
+
+std::vector<GameObject*> World::allObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->destroying()) out.push_back(o.get());
+  return out;
+}
+
+std::vector<Component*> World::findComponentsOfType(const TypeInfo& type,
+                                                    bool includeInactive) const {
+  std::vector<Component*> out;
+  for (auto& o : objects_) {
+    if (o->destroying() || (!includeInactive && !o->activeInHierarchy_)) continue;
+    for (auto& c : o->components_)
+      if (!c->destroying() && c->type_ && c->type_->isA(type)) out.push_back(c.get());
+  }
+  return out;
+}
+
+}  // namespace ft

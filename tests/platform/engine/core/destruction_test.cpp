@@ -1,0 +1,140 @@
+// Destruction as one lifecycle: cascades drain completely, every destroy step runs once and
+// nothing is freed before its own destroy step.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/core/world.h"
+
+namespace {
+
+std::map<std::string, int> destroyed;
+
+// On its destroy step, destroys the next link of the chain.
+class Link : public ft::Component {
+ public:
+  ft::Handle<ft::GameObject> next;
+  bool destroyComponentOnly = false;
+
+ protected:
+  void onDestroy() override {
+    ++destroyed[gameObject().name()];
+    EXPECT_EQ(lifeState(), ft::LifeState::Destroying);
+    if (ft::GameObject* n = next.get()) {
+      if (destroyComponentOnly)
+        world().destroy(*n->getComponent<Link>());
+      else
+        world().destroy(*n);
+    }
+  }
+};
+
+struct Chain {
+  std::vector<ft::Handle<ft::GameObject>> objects;
+  Chain(ft::World& world, int n, bool nested) {
+    ft::GameObject* parent = nullptr;
+    for (int i = 0; i < n; ++i) {
+      auto& o = world.createObject("link" + std::to_string(i), nested ? parent : nullptr);
+      o.addComponent<Link>();
+      if (i > 0) objects.back()->getComponent<Link>()->next = &o;
+      objects.emplace_back(&o);
+      parent = &o;
+    }
+  }
+};
+
+TEST(Destruction, AHundredObjectCascadeRunsEveryDestroyStepOnceInOneFrame) {
+  destroyed.clear();
+  ft::World world;
+  Chain chain(world, 100, false);
+  world.step(1 / 60.f);
+  world.destroy(*chain.objects.front());
+  world.step(1 / 60.f);
+  ASSERT_EQ(destroyed.size(), 100u);
+  for (auto& [name, count] : destroyed) EXPECT_EQ(count, 1) << name;
+  for (auto& h : chain.objects) EXPECT_FALSE(h) << "freed by the end of the frame";
+  EXPECT_TRUE(world.allObjects().empty());
+  world.stepFrames(3, 1 / 60.f);  // nothing left registered to step
+}
+
+TEST(Destruction, CascadesOfComponentsAndOfNestedObjectsDrainToo) {
+  for (bool nested : {false, true}) {
+    destroyed.clear();
+    ft::World world;
+    Chain chain(world, 100, nested);
+    for (auto& h : chain.objects) h->getComponent<Link>()->destroyComponentOnly = !nested;
+    world.step(1 / 60.f);
+    if (nested)
+      world.destroy(*chain.objects.front());  // children go with their parent
+    else
+      world.destroy(*chain.objects.front()->getComponent<Link>());
+    world.step(1 / 60.f);
+    EXPECT_EQ(destroyed.size(), 100u) << (nested ? "nested" : "components");
+    for (auto& [name, count] : destroyed) EXPECT_EQ(count, 1) << name;
+    if (!nested)
+      for (auto& h : chain.objects) {
+        ASSERT_TRUE(h) << "the objects stay";
+        EXPECT_EQ(h->getComponent<Link>(), nullptr);
+      }
+  }
+}
+
+class Recorder : public ft::Component {
+ public:
+  std::vector<ft::LifeState>* seen = nullptr;
+
+ protected:
+  void awake() override { seen->push_back(lifeState()); }
+  void onEnable() override { seen->push_back(lifeState()); }
+  void start() override { seen->push_back(lifeState()); }
+  void onDisable() override { seen->push_back(lifeState()); }
+  void onDestroy() override { seen->push_back(lifeState()); }
+};
+
+TEST(Destruction, OneStateFieldWalksTheLifecycleInOrder) {
+  using S = ft::LifeState;
+  ft::World world;
+  std::vector<S> seen;
+  auto& o = world.createObject("o");
+  o.setActive(false);
+  auto* r = o.addComponent<Recorder>();
+  r->seen = &seen;
+  EXPECT_EQ(r->lifeState(), S::Created);
+  o.setActive(true);
+  EXPECT_EQ(r->lifeState(), S::Enabled);
+  r->setEnabled(false);  // disabled before its start step: it waits
+  world.step(1 / 60.f);
+  EXPECT_EQ(r->lifeState(), S::Awake);
+  r->setEnabled(true);
+  world.step(1 / 60.f);
+  EXPECT_EQ(r->lifeState(), S::Started);
+  ft::Handle<Recorder> h = r;
+  world.destroy(o);
+  EXPECT_EQ(o.lifeState(), S::Destroying);
+  world.step(1 / 60.f);
+  EXPECT_FALSE(h);
+  // awake and enable steps see the state they lead from; start sees Started; the last
+  // disable and the destroy step run while Destroying.
+  EXPECT_EQ(seen, (std::vector<S>{S::Awake, S::Awake, S::Enabled, S::Awake, S::Started,
+                                  S::Destroying, S::Destroying}));
+  EXPECT_STREQ(ft::lifeStateName(S::Freed), "freed");
+}
+
+class Adder : public ft::Component {
+ protected:
+  void onDestroy() override { gameObject().addComponent<Recorder>(); }
+};
+
+TEST(Destruction, AComponentAddedDuringTeardownNeverTakesPart) {
+  ft::World world;
+  auto& o = world.createObject("o");
+  o.addComponent<Adder>();
+  world.step(1 / 60.f);
+  world.destroy(o);
+  world.step(1 / 60.f);  // the Recorder has no journal: any step of it would crash
+  EXPECT_TRUE(world.allObjects().empty());
+}
+
+}  // namespace

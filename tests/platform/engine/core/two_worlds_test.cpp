@@ -1,0 +1,90 @@
+// Two worlds in one process share no state: each has its own handle table, clocks, random
+// generator, store and services, side by side or one after the other.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/core/world.h"
+#include "platform/engine/physics/physics.h"
+
+namespace {
+
+class Counter : public ft::Component {
+ public:
+  int updates = 0;
+
+ protected:
+  void update() override { ++updates; }
+};
+
+TEST(TwoWorlds, SideBySideTheyShareNothing) {
+  ft::World a;
+  ft::World b;
+  auto& oa = a.createObject("same");
+  auto& ob = b.createObject("same");
+  // The first object of each world takes the same slot of its own table.
+  EXPECT_EQ(oa.handleSlot(), ob.handleSlot());
+  ft::Handle<ft::GameObject> ha = &oa, hb = &ob;
+  EXPECT_EQ(ha.get(), &oa);
+  EXPECT_EQ(hb.get(), &ob);
+  EXPECT_NE(a.handles().worldSlot(), b.handles().worldSlot());
+
+  auto* ca = oa.addComponent<Counter>();
+  auto* cb = ob.addComponent<Counter>();
+  a.stepFrames(3, 1 / 60.f);
+  b.step(1 / 60.f);
+  EXPECT_EQ(ca->updates, 3);
+  EXPECT_EQ(cb->updates, 1);
+  EXPECT_EQ(a.time().frameCount, 3);
+  EXPECT_EQ(b.time().frameCount, 1);
+
+  a.prefs().setInt("Coins", 5);
+  EXPECT_EQ(b.prefs().getInt("Coins"), 0);
+  (void)a.random().range(0, 1000000);  // draws of one world do not move the other's sequence
+  ft::Random fresh(0);
+  EXPECT_EQ(b.random().range(0, 1000000), fresh.range(0, 1000000));
+  EXPECT_NE(&a.service<ft::Physics>(), &b.service<ft::Physics>());
+
+  // Destroying in one world leaves the other's object of the same slot alone.
+  a.destroy(oa);
+  a.step(1 / 60.f);
+  EXPECT_FALSE(ha);
+  EXPECT_TRUE(hb);
+  EXPECT_EQ(b.find("same"), &ob);
+  EXPECT_EQ(a.find("same"), nullptr);
+  EXPECT_EQ(a.handles().liveTargets(), 0u);
+  EXPECT_EQ(b.handles().liveTargets(), 2u);  // the object and its component
+}
+
+TEST(TwoWorlds, OneAfterTheOtherOldHandlesStayEmpty) {
+  ft::Handle<ft::GameObject> old;
+  ft::Handle<Counter> oldCounter;
+  {
+    ft::World first;
+    auto& o = first.createObject("o");
+    old = &o;
+    oldCounter = o.addComponent<Counter>();
+    ASSERT_TRUE(old);
+  }
+  EXPECT_FALSE(old);
+  EXPECT_FALSE(oldCounter);
+  ft::World second;  // takes the same world slot and the same object slot
+  auto& o = second.createObject("o");
+  o.addComponent<Counter>();
+  EXPECT_FALSE(old) << "a handle of a world that is gone never reaches into the next one";
+  EXPECT_FALSE(oldCounter);
+  EXPECT_EQ(second.time().frameCount, 0);
+  EXPECT_EQ(second.prefs().getInt("Coins"), 0);
+}
+
+TEST(TwoWorlds, ComponentsNotYetAddedHaveNoHandle) {
+  auto loose = std::make_unique<Counter>();
+  ft::Handle<Counter> h = loose.get();
+  EXPECT_FALSE(h);
+  ft::World w;
+  auto& o = w.createObject("o");
+  Counter* added = static_cast<Counter*>(o.addComponent(std::move(loose)));
+  EXPECT_EQ(ft::Handle<Counter>(added).get(), added);
+}
+
+}  // namespace
