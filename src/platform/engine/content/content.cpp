@@ -217,18 +217,22 @@ void Content::validateCollecting(const std::shared_ptr<const Content>& content,
     if (!faults) throw ContentError(text);
     faults->push_back(std::move(text));
   };
-  auto check = [&](GameObject& root, const std::string& file) {
+  // Checks every object of a built tree; components the build left partly read are not checked
+  // again (their fault is already kept).
+  auto check = [&](GameObject& root, const std::string& file,
+                   const std::set<const Component*>& faulted) {
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
       if (auto err = checkPlacement(*o); !err.empty())
-        throw ContentError(file + ": object '" + o->name() + "': " + err);
+        report(file + ": object '" + o->name() + "': " + err);
       for (auto& comp : o->components())
-        for (const TypeInfo* t = comp->typeInfo(); t; t = t->base())
-          for (auto& v : t->validators)
-            if (auto err = v(*comp); !err.empty())
-              report(file + ": object '" + o->name() + "': " + t->name + ": " + err);
+        if (!faulted.count(comp.get()))
+          for (const TypeInfo* t = comp->typeInfo(); t; t = t->base())
+            for (auto& v : t->validators)
+              if (auto err = v(*comp); !err.empty())
+                report(file + ": object '" + o->name() + "': " + t->name + ": " + err);
       for (auto* c : o->children()) stack.push_back(c);
     }
   };
@@ -243,15 +247,18 @@ void Content::validateCollecting(const std::shared_ptr<const Content>& content,
     attempt([&] {
       World world(WorldOptions{content, nullptr, 0});
       const Template* t = content->findTemplate(name);
-      GameObject* root = SceneBuilder(world).buildTemplate(*t, nullptr);
-      check(*root, t->file);
+      SceneBuilder builder = faults ? SceneBuilder(world, *faults) : SceneBuilder(world);
+      GameObject* root = builder.buildTemplate(*t, nullptr);
+      check(*root, t->file, builder.faultedComponents());
     });
   for (auto& name : content->sceneNames())
     attempt([&] {
       World world(WorldOptions{content, nullptr, 0});
       const SceneDesc* s = content->scene(name);
       Scene& scene = world.createScene(name);
-      for (auto* root : SceneBuilder(world).buildScene(*s, scene)) check(*root, s->file);
+      SceneBuilder builder = faults ? SceneBuilder(world, *faults) : SceneBuilder(world);
+      for (auto* root : builder.buildScene(*s, scene))
+        check(*root, s->file, builder.faultedComponents());
     });
 }
 
@@ -269,6 +276,9 @@ std::shared_ptr<Content> Content::loadAndValidateAll(const std::filesystem::path
   }
   auto c = loadCollecting(dir, &faults);
   validateCollecting(c, &faults);
+  // A template's fault is met again in every instance of it: keep each line once.
+  std::set<std::string> seen;
+  std::erase_if(faults, [&](const std::string& f) { return !seen.insert(f).second; });
   return c;
 }
 

@@ -14,12 +14,18 @@
 // Reference values are paths of object names separated by '/', "[N]" for child N: in a
 // scene from a root object, in a template (and in "set") from the template's root ("." is
 // the root itself).
+//
+// Given a fault list, the builder goes on past a fault: the faulty field, component, object,
+// instance or reference is skipped (a fault per line), the rest is built. Such a tree exists
+// only to be checked; it is never activated.
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace ft {
 
+class Component;
 class GameObject;
 class Scene;
 class World;
@@ -29,14 +35,20 @@ struct Template;
 class SceneBuilder {
  public:
   explicit SceneBuilder(World& world) : world_(world) {}
-  // Throws ContentError naming the file and JSON path.
+  // Keeps every fault in faults instead of throwing the first.
+  SceneBuilder(World& world, std::vector<std::string>& faults) : world_(world), faults_(&faults) {}
+  // Throws ContentError naming the file and JSON path (without a fault list).
   std::vector<GameObject*> buildScene(const SceneDesc& scene, Scene& into);
   GameObject* buildTemplate(const Template& t, GameObject* parent);
   // An object outside the lifecycle, inactive until the whole tree is built and activated.
   static GameObject& createDetached(World& world, std::string name, GameObject* parent);
+  // Components a fault left partly read (with a fault list): their checks would only repeat it.
+  const std::set<const Component*>& faultedComponents() const { return faulted_; }
 
  private:
   World& world_;
+  std::vector<std::string>* faults_ = nullptr;
+  std::set<const Component*> faulted_;
 };
 
 }  // namespace ft
