@@ -109,31 +109,80 @@ TEST_F(CommandLine, InspectAndValidateExitCodes) {
               "FIRETEAM_CONTENT=" + dir + "/elsewhere");
 }
 
+// One scene file with faults in several objects, components and fields, a template file with
+// two, a malformed file and a build list naming a missing scene: every fault is one line with
+// its file and JSON path, and the normal load still refuses the scene file on its own.
 TEST_F(CommandLine, ValidateReportsEveryFaultInOnePass) {
-  write("content/build.json", R"({"scenes": ["A", "Missing"]})");
+  const std::string manyFaults = R"({"scene": "C", "objects": [
+    {"name": "p", "layer": 40,
+     "components": [{"type": "Rigidbody", "mass": "heavy"}, {"type": "NoSuchType"},
+                    {"type": "BoxCollider", "size": [1, 1, 1]}]},
+    {"name": "q", "colour": 3},
+    {"name": "r", "children": [{"name": "s", "tag": 7}, {"noName": true}]}]})";
+  write("content/build.json", R"({"scenes": ["A", "C", "Missing"]})");
   write("content/scenes/a.json", R"({"scene": "A", "objects": [{"name": "x", "template": "T"}]})");
   write("content/scenes/b.json", "{\"scene\": \"B\",\n \"objects\": [\n {\"name\": }]}");
+  write("content/scenes/c.json", manyFaults);
   write("content/templates/t.json",
-        R"({"template": "T", "root": {"name": "t", "components": [{"type": "NoSuchType"}]}})");
+        R"({"template": "T", "root": {"name": "t", "tag": 5,
+            "components": [{"type": "NoSuchType"}]}})");
+  const std::string c = dir + "/content/scenes/c.json";
+  const std::string t = dir + "/content/templates/t.json";
+  struct Fault {
+    std::string file, path;
+  };
+  const std::vector<Fault> expected{
+      {c, "/objects/0/layer"},
+      {c, "/objects/0/components/0/mass"},
+      {c, "/objects/0/components/1"},
+      {c, "/objects/1/colour"},
+      {c, "/objects/2/children/0/tag"},
+      {c, "/objects/2/children/1/name"},
+      {t, "/root/tag"},
+      {t, "/root/components/0"},
+      {dir + "/content/build.json", "/scenes/2"},
+  };
   auto r = runFireteam("validate --content " + dir + "/content");
   EXPECT_EQ(r.status, 1) << r.err;
+  for (const Fault& f : expected)
+    EXPECT_NE(r.err.find("\n" + f.file + ": " + f.path + ": "), std::string::npos)
+        << f.file << ": " << f.path << "\n"
+        << r.err;
   EXPECT_NE(r.err.find("b.json: line 3"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("build.json: /scenes/1: no scene named 'Missing'"), std::string::npos)
+  EXPECT_NE(r.err.find("build.json: /scenes/2: no scene named 'Missing'"), std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("unknown component type 'NoSuchType'"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("faults"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("/objects/0/components/1: unknown component type 'NoSuchType'"),
+            std::string::npos)
+      << r.err;
+  // The template's fault met again through the instance in a.json is listed once.
+  const std::string tFault = t + ": /root/components/0: unknown component type";
+  EXPECT_EQ(r.err.find(tFault), r.err.rfind(tFault)) << r.err;
+  EXPECT_NE(r.err.find("content " + dir + "/content: 11 faults"), std::string::npos) << r.err;
 
   r = runFireteam("validate --json --content " + dir + "/content");
   EXPECT_EQ(r.status, 1);
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_FALSE(j.at("ok").get<bool>());
-  ASSERT_GE(j.at("faults").size(), 3u) << r.out;
-  bool sawPath = false;
-  for (auto& f : j["faults"]) {
-    EXPECT_TRUE(f.contains("file") && f.contains("message")) << f.dump();
-    sawPath |= f.value("path", "") == "/scenes/1";
+  EXPECT_EQ(j.at("faults").size(), 11u) << r.out;
+  for (auto& f : j["faults"]) EXPECT_TRUE(f.contains("file") && f.contains("message")) << f.dump();
+  for (const Fault& e : expected) {
+    bool seen = false;
+    for (auto& f : j["faults"])
+      seen |= f.value("file", "") == e.file && f.value("path", "") == e.path;
+    EXPECT_TRUE(seen) << e.file << ": " << e.path << "\n" << r.out;
   }
-  EXPECT_TRUE(sawPath) << r.out;
+
+  // The game's own load refuses the scene file at its first fault.
+  write("alone/build.json", R"({"scenes": ["C"]})");
+  write("alone/scenes/c.json", manyFaults);
+  r = runFireteam("validate --content " + dir + "/alone");
+  EXPECT_EQ(r.status, 1) << r.err;
+  r = runFireteam("play --content " + dir + "/alone --prefs " + dir + "/p.db");
+  EXPECT_EQ(r.status, 2) << r.out << r.err;
+  EXPECT_NE(r.err.find(dir + "/alone/scenes/c.json: /objects/0/layer: expected a layer 0..31"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("/objects/1/colour"), std::string::npos) << r.err;
 }
 
 TEST_F(CommandLine, PrefsReadsNeverCreateAStore) {
