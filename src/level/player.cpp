@@ -15,7 +15,7 @@
 
 namespace game {
 
-ft::Handle<Player> Player::Instance;
+ft::RunInstance<Player> Player::Instance;
 
 namespace {
 const auto reflection = ft::reflect<Player>("Player")
