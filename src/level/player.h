@@ -37,6 +37,7 @@ class Player : public ft::Component {
 
  protected:
   void start() override;
+  ft::Routine RecordWeaponInHand();
   void onTriggerEnter(ft::Collider& other) override;
 };
 
