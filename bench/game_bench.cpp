@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "app/bot.h"
@@ -18,6 +19,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60.0f;
 
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 std::shared_ptr<const ft::Content> content() {
   static const auto c = ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
   return c;
@@ -27,12 +34,13 @@ std::shared_ptr<const ft::Content> content() {
 // three levels played by the bot, each result screen counted up and left as the bot does.
 void BM_HeadlessPlay(benchmark::State& state) {
   constexpr int kLevels = 3;
-  double wall = 0, thinking = 0, game = 0;
+  double wall = 0, cpu = 0, thinking = 0, game = 0;
   int levels = 0;
   for (auto _ : state) {
     ft::World world(ft::WorldOptions{content(), nullptr, 1});
     ft::app::Bot bot(world);
     const auto start = Clock::now();
+    const double cpuStart = threadSeconds();
     world.loadScene(0);
     // The bot leaves each result screen itself, after letting it count up.
     for (int i = 0; i < 60 * 60 * 30 && bot.stats().levelsPlayed < kLevels; ++i) {
@@ -42,10 +50,14 @@ void BM_HeadlessPlay(benchmark::State& state) {
       world.step(kDt);
     }
     wall += std::chrono::duration<double>(Clock::now() - start).count();
+    cpu += threadSeconds() - cpuStart;
     game += world.time().unscaledTime;
     levels += bot.stats().levelsPlayed;
   }
   state.counters["times_real_time"] = game / wall;
+  // The same against the processor time the run had: what the game costs, without the time
+  // slices a busy machine gave to other processes.
+  state.counters["times_real_time_cpu"] = game / cpu;
   state.counters["bot_share_pct"] = thinking / wall * 100.0;
   state.counters["levels_per_run"] = levels / static_cast<double>(state.iterations());
 }

@@ -33,11 +33,12 @@ class Collecting : public benchmark::ConsoleReporter {
     if (it == r->counters.end()) return std::nullopt;
     return it->second.value;
   }
-  // Real time per iteration in microseconds.
+  // Processor time per iteration in microseconds (the benchmarks are single-threaded; on a
+  // shared machine the wall clock also counts other processes' time slices).
   std::optional<double> micros(const std::string& bench) const {
     const Run* r = find(bench);
     if (!r) return std::nullopt;
-    return r->GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r->time_unit);
+    return r->GetAdjustedCPUTime() * 1e6 / benchmark::GetTimeUnitMultiplier(r->time_unit);
   }
 
  private:
@@ -82,12 +83,28 @@ void printGoals(const Collecting& c) {
        [](const Collecting& r) { return r.counter("BM_FrameDispatch", "ratio"); }, "x", 3.0, true},
       {"5. routine resume / bare coroutine resume",
        [](const Collecting& r) { return r.counter("BM_RoutineResume", "ratio"); }, "x", 2.5, true},
-      {"6. headless play, times real time",
+      {"6. headless play, times real time (wall clock)",
        [](const Collecting& r) { return r.counter("BM_HeadlessPlay", "times_real_time"); }, "x",
+       1000.0, false},
+      {"6. headless play, times real time (its CPU time)",
+       [](const Collecting& r) { return r.counter("BM_HeadlessPlay", "times_real_time_cpu"); }, "x",
        1000.0, false},
       {"6. the bot's thinking, share of a frame",
        [](const Collecting& r) { return r.counter("BM_HeadlessPlay", "bot_share_pct"); }, "%", 10.0,
        true},
+      {"7. preference write / one-row commit",
+       [](const Collecting& r) {
+         auto w = r.micros("BM_PreferenceWrite"), c = r.micros("BM_PreferenceCommitOneRow");
+         return w && c ? std::optional<double>(*w / *c * 100.0) : std::nullopt;
+       },
+       "%", 1.0, true},
+      {"7. 100-key commit / one-row commit",
+       [](const Collecting& r) {
+         auto h = r.micros("BM_PreferenceCommitHundredRows"),
+              c = r.micros("BM_PreferenceCommitOneRow");
+         return h && c ? std::optional<double>(*h / *c) : std::nullopt;
+       },
+       "x", 2.0, true},
       {"8. loading GamePlay (75 levels)",
        [](const Collecting& r) {
          auto us = r.micros("BM_LoadGamePlay");

@@ -30,6 +30,7 @@ constexpr uint32_t kSightMask = layers::kDefaultRaycastLayers & ~layers::mask(la
                                 ~layers::mask(layers::Pickup) & ~layers::mask(layers::Ragdoll);
 constexpr float kSightRange = 90.0f;
 constexpr float kHearingRange = 6.0f;  // soldiers this close are noticed behind the player too
+constexpr float kGunfireRange = 50.0f;  // a soldier's shots tell where it is, not that it is in sight
 constexpr float kEyeHeight = 1.6f;
 constexpr float kGrenadeRange = 14.0f;  // the throw's reach at 45 degrees
 constexpr float kThrowSpeed = 12.0f;
@@ -78,6 +79,7 @@ void Bot::Combat::beginLevel() {
   contacts.clear();
   pickups.clear();
   triedPickups.clear();
+  heardShots.clear();
   target = {};
   knowsThreat = false;
   goal = Goal::None;
@@ -120,18 +122,32 @@ void Bot::Combat::perceive(const face::LevelView& view) {
   const glm::vec3 from = eye();
   const glm::vec3 forward = viewDirection(look->yaw, look->pitch);
   contacts.clear();
+  std::vector<std::pair<Handle<GameObject>, int>> shots;
+  bool heard = false;
+  glm::vec3 heardAt{0.0f};
   for (Soldier* s : Soldier::living(world, Soldier::Team::Enemy)) {
     GameObject& root = s->gameObject();
     const glm::vec3 body = Soldier::aimPoint(root);
     const glm::vec3 d = body - from;
     const float distance = glm::length(d);
+    // Gunfire is heard: the nearest soldier that fired since the last look gives a direction.
+    shots.emplace_back(Handle<GameObject>(&root), s->shotsFired);
+    for (const auto& [who, count] : heardShots)
+      if (who == &root && s->shotsFired > count && distance < kGunfireRange &&
+          (!heard || distance < glm::distance(from, heardAt)))
+        heard = true, heardAt = body;
     if (distance > kSightRange) continue;
     if (distance > kHearingRange && angleBetween(forward, d) > skill.fieldOfView) continue;
     if (!lineOfSight(from, body, &root)) continue;
     contacts.push_back({Handle<GameObject>(&root), body, headOf(root, body), now});
   }
+  heardShots = std::move(shots);
   if (!contacts.empty()) {
     lastThreat = contacts.front().body;
+    knowsThreat = true;
+    lastThreatAt = now;
+  } else if (heard) {
+    lastThreat = heardAt;
     knowsThreat = true;
     lastThreatAt = now;
   }
@@ -189,14 +205,15 @@ void Bot::Combat::aimAndFire(const face::LevelView&, float dt) {
   if (!c || !target) return;
   // The soldier moves between looks; follow the one in sight, not its old place.
   const glm::vec3 body = Soldier::aimPoint(*target);
-  const glm::vec3 aimAt = skill.aimsAtHead ? headOf(*target, body) : body;
+  const bool head = glm::distance(eye(), body) < skill.headShotRange;
+  const glm::vec3 aimAt = head ? headOf(*target, body) : body;
   const float settle = std::max(0.05f, skill.aimSettle);
   const float left = std::exp(-1.1f * static_cast<float>(now - acquiredAt) / settle);
   turnTowards(aimAt, dt, aimOffset * left);
   const float distance = glm::distance(eye(), aimAt);
   const float error = angleBetween(viewDirection(look->yaw, look->pitch), aimAt - eye());
   const float tolerance =
-      std::max(0.8f, glm::degrees(std::atan2(skill.aimsAtHead ? 0.15f : 0.3f, distance)) * 1.6f);
+      std::max(0.8f, glm::degrees(std::atan2(head ? 0.15f : 0.3f, distance)) * 1.6f);
   input->fireHold = now - acquiredAt >= skill.reaction && error <= tolerance;
 }
 

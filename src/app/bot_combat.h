@@ -72,6 +72,7 @@ struct Bot::Combat {
   double nextDecision = 0;
   std::vector<Contact> contacts;  // in sight at the last look
   std::vector<SeenPickup> pickups;
+  std::vector<std::pair<Handle<GameObject>, int>> heardShots;  // shots counted at the last look
   std::vector<std::pair<glm::vec3, double>> triedPickups;  // where it went, and when
   glm::vec3 lastThreat{0.0f};
   bool knowsThreat = false;

@@ -24,12 +24,42 @@ std::string_view skillName(Skill skill) {
 const SkillProfile& profileOf(Skill skill) {
   // A new player looks around slowly, aims wide and stands in the open; a veteran sees
   // and aims quickly, aims at heads and uses every tool of the game.
-  static const SkillProfile novice{0.40f, 45.0f, 0.70f, 7.0f,  0.9f,  110.0f,
-                                   false, 0,     0.25f, false, false, true};
-  static const SkillProfile regular{0.25f, 55.0f, 0.40f, 4.0f,  0.55f, 200.0f,
-                                    true,  3,     0.40f, false, true,  true};
-  static const SkillProfile veteran{0.15f, 65.0f, 0.22f, 2.0f, 0.35f, 320.0f,
-                                    true,  2,     0.50f, true, true,  true};
+  static const SkillProfile novice{.perceiveInterval = 0.40f,
+                                   .fieldOfView = 45.0f,
+                                   .reaction = 0.70f,
+                                   .aimError = 7.0f,
+                                   .aimSettle = 0.9f,
+                                   .turnRate = 110.0f,
+                                   .takesCover = false,
+                                   .grenadeGroup = 0,
+                                   .medkitBelow = 0.25f,
+                                   .headShotRange = 0.0f,
+                                   .seeksPickups = false,
+                                   .buysGuns = true};
+  static const SkillProfile regular{.perceiveInterval = 0.25f,
+                                    .fieldOfView = 55.0f,
+                                    .reaction = 0.40f,
+                                    .aimError = 4.0f,
+                                    .aimSettle = 0.55f,
+                                    .turnRate = 200.0f,
+                                    .takesCover = true,
+                                    .grenadeGroup = 3,
+                                    .medkitBelow = 0.40f,
+                                    .headShotRange = 0.0f,
+                                    .seeksPickups = true,
+                                    .buysGuns = true};
+  static const SkillProfile veteran{.perceiveInterval = 0.15f,
+                                    .fieldOfView = 65.0f,
+                                    .reaction = 0.22f,
+                                    .aimError = 2.0f,
+                                    .aimSettle = 0.35f,
+                                    .turnRate = 320.0f,
+                                    .takesCover = true,
+                                    .grenadeGroup = 2,
+                                    .medkitBelow = 0.50f,
+                                    .headShotRange = 12.0f,
+                                    .seeksPickups = true,
+                                    .buysGuns = true};
   switch (skill) {
     case Skill::Novice:
       return novice;

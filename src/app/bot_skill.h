@@ -22,8 +22,8 @@ struct SkillProfile {
   bool takesCover;         // falls back behind cover when hit
   int grenadeGroup;        // throws at this many soldiers close together (0: never)
   float medkitBelow;       // uses a medkit below this health fraction
-  bool aimsAtHead;
-  bool seeksPickups;  // goes for guns and grenades, not only health
+  float headShotRange;     // aims at the head of a soldier this close (m), else the body
+  bool seeksPickups;       // goes for guns and grenades, not only health
   bool buysGuns;
 };
 

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -48,9 +47,6 @@ void addContentOption(CLI::App& sub, std::string& contentDir) {
 }
 
 int runCli(int argc, char** argv) {
-  // Line by line even into a pipe, so that reports, log lines and errors on stderr come out
-  // in the order they were made.
-  std::setvbuf(stdout, nullptr, _IOLBF, 1 << 16);
   CLI::App cli{
       "fireteam: a single-player first-person shooter, headless.\n"
       "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"

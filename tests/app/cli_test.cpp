@@ -60,7 +60,7 @@ TEST_F(CommandLine, DispatchAndTopLevelExitCodes) {
   });
 }
 
-TEST_F(CommandLine, PlayRefusesBadValuesBeforePlaying) {
+TEST_F(CommandLine, PlayAndWindowRefuseBadValuesBeforeStarting) {
   expectTable({
       {"play --levels 0", 2, "--levels: expected a whole number from 1"},
       {"play --levels 1.5", 2, "--levels"},
@@ -69,6 +69,11 @@ TEST_F(CommandLine, PlayRefusesBadValuesBeforePlaying) {
       {"play --max-minutes -inf", 2, "--max-minutes"},
       {"play --max-minutes nan", 2, "--max-minutes"},
       {"play --frobnicate", 2, "--frobnicate"},
+      {"play --map 4", 2, "--map"},
+      {"play --game deathmatch", 2, "--game"},
+      {"play --skill god", 2, "--skill"},
+      {"window --frames -1", 2, ""},
+      {"window --frobnicate", 2, ""},
       {"play --content " + dir + "/none --prefs " + dir + "/p.db", 2, "no such content directory"},
   });
 }
@@ -99,6 +104,9 @@ TEST_F(CommandLine, InspectAndValidateExitCodes) {
       {"validate", 0, ": ok"},
       {"validate --content " + dir + "/none", 2, "no such content directory"},
   });
+  // FIRETEAM_CONTENT comes before the content found beside the command.
+  expectTable({{"validate", 2, dir + "/elsewhere: no such content directory"}},
+              "FIRETEAM_CONTENT=" + dir + "/elsewhere");
 }
 
 TEST_F(CommandLine, ValidateReportsEveryFaultInOnePass) {

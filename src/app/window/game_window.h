@@ -49,6 +49,8 @@ class GameWindow {
   bool pollEvents(World& world, bool playerInput);
   // Writes the player's input of this frame into the World (before World::step).
   void applyInput(World& world) { input_.apply(world); }
+  // The player asked for a screenshot (F12) since the last call.
+  bool takeScreenshotRequest() { return input_.takeScreenshotRequest(); }
   // Draws the World, feeds the audio; the frame stays readable until the next present().
   void draw(World& world, bool consumeAudio);
   // Reads the drawn frame back (before swap).

@@ -170,6 +170,9 @@ void PlayerInput::key(SDL_Keycode code, bool down, World& world) {
     case SDLK_TAB:
       if (down) cursorFreed_ = !cursorFreed_;
       break;
+    case SDLK_F12:
+      screenshotRequested_ |= down;
+      break;
     case SDLK_ESCAPE:
       if (down)
         if (Button* b = backButton(world)) b->click();

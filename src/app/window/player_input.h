@@ -30,6 +30,12 @@ class PlayerInput {
   void apply(World& world);
   // Whether the mouse steers the view (captured) or points at widgets (free).
   bool mouseLook() const { return mouseLook_; }
+  // F12 was pressed since the last call: save a screenshot.
+  bool takeScreenshotRequest() {
+    bool r = screenshotRequested_;
+    screenshotRequested_ = false;
+    return r;
+  }
   // Captures the mouse while a level runs with the clock going, unless freed with Tab.
   void updateCapture(World& world, SDL_Window* window);
 
@@ -40,6 +46,7 @@ class PlayerInput {
 
   bool mouseLook_ = false;
   bool cursorFreed_ = false;
+  bool screenshotRequested_ = false;
   bool forward_ = false, back_ = false, left_ = false, right_ = false;
   bool fireHold_ = false, firePress_ = false, zoomHold_ = false, sprintHold_ = false;
   bool grenadeHold_ = false;

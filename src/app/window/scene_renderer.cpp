@@ -25,24 +25,16 @@ namespace ft::window {
 namespace {
 
 constexpr int kMaxPointLights = 8;
+constexpr double kWeaponDepth = 0.02;
 
+// Lit per vertex: the shapes are flat-shaded (a box face has one normal), and the software
+// renderer's cost is in the fragments, which only add the distance fog.
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uMvp;
 uniform mat4 uModel;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-  vWorld = (uModel * vec4(aPosition, 1.0)).xyz;
-  vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-  gl_Position = uMvp * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kFragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
+uniform mat3 uNormal;
 uniform vec3 uColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -50,20 +42,29 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
-uniform vec3 uEye;
-uniform float uFog;
-out vec4 fragColor;
+out vec3 vColor;
 void main() {
-  vec3 n = normalize(vNormal);
+  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
+  vec3 n = normalize(uNormal * aNormal);
   vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
-    vec3 d = uPointPos[i] - vWorld;
+    vec3 d = uPointPos[i] - world;
     float dist = length(d);
     light += uPointColor[i] * max(dot(n, d / max(dist, 0.001)), 0.0) / (1.0 + 0.2 * dist * dist);
   }
-  vec3 c = uColor * light;
-  float fog = clamp(length(vWorld - uEye) * uFog, 0.0, 0.6);
-  fragColor = vec4(mix(c, vec3(0.62, 0.72, 0.82), fog), 1.0);
+  vColor = uColor * light;
+  gl_Position = uMvp * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kFragmentShader = R"(#version 330 core
+in vec3 vColor;
+uniform float uFog;
+out vec4 fragColor;
+void main() {
+  // 1 / w is the distance along the view.
+  float fog = clamp(uFog / gl_FragCoord.w, 0.0, 0.6);
+  fragColor = vec4(mix(vColor, vec3(0.62, 0.72, 0.82), fog), 1.0);
 }
 )";
 
@@ -166,6 +167,7 @@ SceneRenderer::SceneRenderer() {
   if (!ok) throw std::runtime_error("shader program does not link");
   uMvp_ = glGetUniformLocation(program_, "uMvp");
   uModel_ = glGetUniformLocation(program_, "uModel");
+  uNormal_ = glGetUniformLocation(program_, "uNormal");
   uColor_ = glGetUniformLocation(program_, "uColor");
   uSunDir_ = glGetUniformLocation(program_, "uSunDir");
   uSunColor_ = glGetUniformLocation(program_, "uSunColor");
@@ -173,7 +175,6 @@ SceneRenderer::SceneRenderer() {
   uPointCount_ = glGetUniformLocation(program_, "uPointCount");
   uPointPos_ = glGetUniformLocation(program_, "uPointPos");
   uPointColor_ = glGetUniformLocation(program_, "uPointColor");
-  uEye_ = glGetUniformLocation(program_, "uEye");
   uFog_ = glGetUniformLocation(program_, "uFog");
   meshes_ = std::make_unique<ShapeMeshes>();
 }
@@ -187,6 +188,8 @@ void SceneRenderer::drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec
   glm::mat4 mvp = viewProjection_ * model;
   glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
   glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
   glUniform3fv(uColor_, 1, glm::value_ptr(color));
   ShapeMeshes::draw(mesh);
   ++shapesDrawn_;
@@ -224,6 +227,9 @@ ViewInfo SceneRenderer::draw(World& world, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  // The world takes the depth range behind the weapon's, so the weapon needs no depth clear
+  // (a clear in mid-frame costs the software renderer a pass).
+  glDepthRange(kWeaponDepth, 1.0);
   glUseProgram(program_);
 
   // Lights: the first directional one is the sun; point and spot lights add up to a few.
@@ -252,7 +258,6 @@ ViewInfo SceneRenderer::draw(World& world, int width, int height) {
     glUniform3fv(uPointPos_, static_cast<GLsizei>(pointPos.size()), &pointPos[0].x);
     glUniform3fv(uPointColor_, static_cast<GLsizei>(pointColor.size()), &pointColor[0].x);
   }
-  glUniform3fv(uEye_, 1, glm::value_ptr(eye));
   glUniform1f(uFog_, 0.006f);
 
   for (Collider* c : world.findObjectsOfType<Collider>()) {
@@ -285,7 +290,7 @@ void SceneRenderer::drawWeapon(World& world, const glm::mat4& projection) {
   Inventory* inv = player->inventory();
   WeaponBehavior* weapon = inv ? inv->weaponBehaviorInHand() : nullptr;
   if (!weapon || !weapon->isActiveAndEnabled() || weapon->bulletsPerMag == 0) return;
-  glClear(GL_DEPTH_BUFFER_BIT);
+  glDepthRange(0.0, kWeaponDepth);
   viewProjection_ = projection;  // view space: the camera at the origin looking along +Z
   const bool aiming = player->zoomed;
   glm::vec3 at = aiming ? glm::vec3(0.0f, -0.09f, 0.62f) : glm::vec3(0.17f, -0.16f, 0.62f);

@@ -65,8 +65,8 @@ class SceneRenderer {
   void drawWeapon(World& world, const glm::mat4& projection);
 
   GLuint program_ = 0;
-  GLint uMvp_ = -1, uModel_ = -1, uColor_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1,
-        uPointCount_ = -1, uPointPos_ = -1, uPointColor_ = -1, uEye_ = -1, uFog_ = -1;
+  GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uSunDir_ = -1, uSunColor_ = -1,
+        uAmbient_ = -1, uPointCount_ = -1, uPointPos_ = -1, uPointColor_ = -1, uFog_ = -1;
   glm::mat4 viewProjection_{1.0f};
   std::unique_ptr<ShapeMeshes> meshes_;
   int shapesDrawn_ = 0;

@@ -58,7 +58,7 @@ std::vector<Vertex> boxVertices() {
 // A sphere of radius `r` cut at its equator, the halves `gap` apart along Y: a sphere when
 // gap is 0, a capsule otherwise (the band between the halves is the cylinder).
 std::vector<Vertex> roundedVertices(float r, float gap) {
-  constexpr int kRings = 12, kSegments = 20;
+  constexpr int kRings = 8, kSegments = 14;
   auto point = [&](int ring, int seg) {
     float theta = glm::pi<float>() * static_cast<float>(ring) / kRings;  // 0 at the top
     float phi = glm::two_pi<float>() * static_cast<float>(seg) / kSegments;

@@ -15,8 +15,9 @@ constexpr double kToneSeconds = 0.18;
 constexpr size_t kMaxVoices = 16;
 }  // namespace
 
-ToneAudio::ToneAudio() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+ToneAudio::ToneAudio(bool openDevice) {
+  if (!openDevice || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  subsystem_ = true;
   SDL_AudioSpec want{}, have{};
   want.freq = rate_;
   want.format = AUDIO_F32SYS;
@@ -33,7 +34,7 @@ ToneAudio::ToneAudio() {
 
 ToneAudio::~ToneAudio() {
   if (device_) SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 float ToneAudio::pitchOf(const std::string& clip) {
@@ -62,7 +63,7 @@ void ToneAudio::update(World& world, bool consume) {
     audio.clearRecord();
     seen_ = 0;
   }
-  if (!device_ || fresh.empty()) return;
+  if (fresh.empty()) return;
   std::lock_guard lock(mutex_);
   for (Voice& v : fresh) {
     if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
@@ -71,11 +72,11 @@ void ToneAudio::update(World& world, bool consume) {
 }
 
 void ToneAudio::callback(void* self, Uint8* stream, int length) {
-  static_cast<ToneAudio*>(self)->mix(reinterpret_cast<float*>(stream),
-                                     length / static_cast<int>(sizeof(float)));
+  static_cast<ToneAudio*>(self)->render(reinterpret_cast<float*>(stream),
+                                        length / static_cast<int>(sizeof(float)));
 }
 
-void ToneAudio::mix(float* out, int samples) {
+void ToneAudio::render(float* out, int samples) {
   std::fill(out, out + samples, 0.0f);
   const float master = master_.load();
   std::lock_guard lock(mutex_);

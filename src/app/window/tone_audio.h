@@ -20,7 +20,8 @@ namespace ft::window {
 
 class ToneAudio {
  public:
-  ToneAudio();
+  // Without `openDevice` nothing plays; render() gives the samples (tests).
+  explicit ToneAudio(bool openDevice = true);
   ~ToneAudio();
   ToneAudio(const ToneAudio&) = delete;
   ToneAudio& operator=(const ToneAudio&) = delete;
@@ -35,6 +36,9 @@ class ToneAudio {
 
   // The tone's pitch for a clip name, in hertz (220..880).
   static float pitchOf(const std::string& clip);
+  // Mixes the next `samples` mono samples of the sounding tones into `out` (the device's
+  // callback calls it; so can a test without a device).
+  void render(float* out, int samples);
 
  private:
   struct Voice {
@@ -45,8 +49,8 @@ class ToneAudio {
     int samplesTotal = 1;
   };
   static void callback(void* self, Uint8* stream, int length);
-  void mix(float* out, int samples);
 
+  bool subsystem_ = false;
   SDL_AudioDeviceID device_ = 0;
   int rate_ = 48000;
   std::string driver_;

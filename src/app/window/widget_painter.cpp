@@ -92,24 +92,32 @@ std::string caption(const GameObject& object, const Image* image) {
 
 }  // namespace
 
-void WidgetPainter::drawCaption(const std::string& text, float x, float y, float w, float h) {
-  float size = std::max(8.0f, h * 0.42f);
-  ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
-  if (extent.x > w * 0.9f && extent.x > 0) {
-    size *= w * 0.9f / extent.x;
-    extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+// White text with a drop shadow, centred in the rectangle: as tall as `heightShare` of it,
+// smaller where that would be wider than `widthShare` of it.
+void WidgetPainter::drawFitted(const std::string& text, float x, float y, float w, float h,
+                               float heightShare, float widthShare) {
+  if (text.empty()) return;
+  const char* str = text.c_str();
+  float size = std::max(8.0f, h * heightShare);
+  ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, str);
+  if (extent.x > w * widthShare && extent.x > 0) {
+    size = std::max(8.0f, size * w * widthShare / extent.x);
+    extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, str);
   }
   ImVec2 at(x + (w - extent.x) * 0.5f, y + (h - extent.y) * 0.5f);
-  list_->AddText(font_, size, {at.x + 1, at.y + 1}, IM_COL32(0, 0, 0, 180), text.c_str());
-  list_->AddText(font_, size, at, IM_COL32(255, 255, 255, 235), text.c_str());
+  float d = std::max(1.0f, size / 16.0f);
+  list_->AddText(font_, size, {at.x + d, at.y + d}, IM_COL32(0, 0, 0, 200), str);
+  list_->AddText(font_, size, at, IM_COL32(255, 255, 255, 245), str);
 }
 
 void WidgetPainter::draw(World& world, glm::vec2 screen, const ViewInfo& view) {
   list_ = ImGui::GetBackgroundDrawList();
   texts_.clear();
+  // The crosshair and the damage wedge belong to the view, under every screen and panel.
+  drawOverlays(world, screen, view);
   forEachActive(world,
                 [&](GameObject& o, const std::string& path) { drawObject(o, path, screen); });
-  drawOverlays(world, screen, view);
+  drawCover(world, screen);
 }
 
 void WidgetPainter::drawObject(GameObject& object, const std::string& path, glm::vec2 screen) {
@@ -144,7 +152,7 @@ void WidgetPainter::drawObject(GameObject& object, const std::string& path, glm:
     list_->AddRectFilled({x0, y0}, {x1, y1}, IM_COL32(40, 70, 110, 220), 6 * s);
     list_->AddRect({x0, y0}, {x1, y1}, IM_COL32(180, 210, 255, 200), 6 * s, 0, 2 * s);
   }
-  if (button && !hasText(object)) drawCaption(caption(object, image), x0, y0, r.w, r.h);
+  if (button && !hasText(object)) drawFitted(caption(object, image), x0, y0, r.w, r.h, 0.42f, 0.9f);
   if (button && !button->interactable)
     list_->AddRectFilled({x0, y0}, {x1, y1}, IM_COL32(20, 20, 20, 150), 4 * s);
   if (Slider* slider = object.getComponent<Slider>()) {
@@ -164,18 +172,7 @@ void WidgetPainter::drawObject(GameObject& object, const std::string& path, glm:
 void WidgetPainter::drawText(const Text& text, const std::string& path, float x, float y, float w,
                              float h) {
   texts_.push_back({path, text.text, x, y, w, h});
-  if (text.text.empty()) return;
-  const char* str = text.text.c_str();
-  float size = std::max(8.0f, h * 0.72f);
-  ImVec2 extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, str);
-  if (extent.x > w && extent.x > 0) {
-    size = std::max(8.0f, size * w / extent.x);
-    extent = font_->CalcTextSizeA(size, FLT_MAX, 0.0f, str);
-  }
-  ImVec2 at(x + (w - extent.x) * 0.5f, y + (h - extent.y) * 0.5f);
-  float d = std::max(1.0f, size / 16.0f);
-  list_->AddText(font_, size, {at.x + d, at.y + d}, IM_COL32(0, 0, 0, 200), str);
-  list_->AddText(font_, size, at, IM_COL32(255, 255, 255, 255), str);
+  drawFitted(text.text, x, y, w, h, 0.72f, 1.0f);
 }
 
 // The minimap: living soldiers as dots around the player, turned with the player's heading.
@@ -227,6 +224,11 @@ void WidgetPainter::drawOverlays(World& world, glm::vec2 screen, const ViewInfo&
                              {b.x - side.x * 40 * s, b.y - side.y * 40 * s},
                              IM_COL32(230, 30, 20, 200));
   }
+}
+
+// The black cover of the player's death fade, over everything.
+void WidgetPainter::drawCover(World& world, glm::vec2 screen) {
+  PlayerController* player = world.findObjectOfType<PlayerController>();
   if (player && player->coverShown)
     list_->AddRectFilled({0, 0}, {screen.x, screen.y},
                          rgba({0, 0, 0, std::clamp(player->fadeAlpha, 0.0f, 1.0f)}));

@@ -48,9 +48,11 @@ class WidgetPainter {
  private:
   void drawObject(GameObject& object, const std::string& path, glm::vec2 screen);
   void drawText(const Text& text, const std::string& path, float x, float y, float w, float h);
-  void drawCaption(const std::string& text, float x, float y, float w, float h);
+  void drawFitted(const std::string& text, float x, float y, float w, float h, float heightShare,
+                  float widthShare);
   void drawMinimap(World& world, float x, float y, float w, float h);
   void drawOverlays(World& world, glm::vec2 screen, const ViewInfo& view);
+  void drawCover(World& world, glm::vec2 screen);
 
   ImFont* font_;
   ImDrawList* list_ = nullptr;

@@ -49,6 +49,11 @@ class Presenter {
     auto start = std::chrono::steady_clock::now();
     window_.draw(world, consumeAudio);
     capture_.afterDraw(world, window_);
+    if (window_.takeScreenshotRequest()) {
+      std::string file = fmt::format("fireteam-{}.png", ++shots_);
+      bool saved = savePng(file, window_.readPixels());
+      std::cerr << "fireteam window: " << (saved ? "saved " : "cannot write ") << file << "\n";
+    }
     ++frames_;
     if (!options_.screenshot.empty() && frames_ == options_.frames) {
       if (!savePng(options_.screenshot, window_.readPixels())) {
@@ -86,6 +91,7 @@ class Presenter {
   bool finished_ = false;
   bool failed_ = false;
   int frames_ = 0;
+  int shots_ = 0;
   double drawSeconds_ = 0;
   std::chrono::steady_clock::time_point next_{};
 };

@@ -158,7 +158,8 @@ void Soldier::collectCandidates(std::vector<GameObject*>& out) const {
     if (s->living(other)) out.push_back(&s->gameObject());
   if (team == Team::Enemy) {
     bool player = false;
-    for (GameObject* p : world().findGameObjectsWithTag("Player"))
+    world().findGameObjectsWithTag("Player", registry_->players);
+    for (GameObject* p : registry_->players)
       if (damageableOf(*p)) out.push_back(p), player = true;
     // A player template whose tag sits on another object of it: the player object by name.
     if (!player)
@@ -297,7 +298,8 @@ void Soldier::shoot(GameObject& object) {
   if (Damageable* d = damageableOf(object)) {
     const glm::vec3 from = transform().position();
     d->applyDamage(shotDamage);
-    for (DamageIndicator* indicator : world().findObjectsOfType<DamageIndicator>())
+    world().findObjectsOfType(registry_->indicators);
+    for (DamageIndicator* indicator : registry_->indicators)
       if (indicator->localPlayer.get() == &object) indicator->registerHit(from);
   }
 }

@@ -10,6 +10,7 @@
 namespace ft {
 
 class GameObject;
+class DamageIndicator;
 class Soldier;
 
 class SoldierRegistry : public WorldService {
@@ -25,6 +26,8 @@ class SoldierRegistry : public WorldService {
   std::vector<GameObject*> candidates;
   std::vector<GameObject*> inRange;
   std::vector<GameObject*> visible;
+  std::vector<GameObject*> players;
+  std::vector<DamageIndicator*> indicators;
 
  private:
   std::vector<Soldier*> soldiers_;

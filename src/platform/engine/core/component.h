@@ -71,9 +71,11 @@ class Component : public EngineObject {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void fixedUpdate() {}
+  // The base steps do nothing and say so: the loop skips a component for a step its class
+  // does not override, after the first call.
+  virtual void update() { steps_ &= ~kUpdateStep; }
+  virtual void lateUpdate() { steps_ &= ~kLateUpdateStep; }
+  virtual void fixedUpdate() { steps_ &= ~kFixedUpdateStep; }
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
@@ -89,9 +91,17 @@ class Component : public EngineObject {
   bool runsFrameSteps() const {
     return state_ == LifeState::Started && enabled_ && owner_->activeInHierarchy();
   }
+  static constexpr uint8_t kUpdateStep = 1, kLateUpdateStep = 2, kFixedUpdateStep = 4;
+  // runsFrameSteps() for one step, read from the component alone (the owner's activity is
+  // mirrored in it), so the loop touches no other memory for the many components it passes.
+  bool runsStep(uint8_t step) const {
+    return (steps_ & step) && state_ == LifeState::Started && enabled_ && ownerActive_;
+  }
 
   bool enabled_ = true;  // the component's own switch; the lifecycle is in state_
   LifeState state_ = LifeState::Created;
+  bool ownerActive_ = false;  // the owner's activeInHierarchy(), kept by the World
+  uint8_t steps_ = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
   uint32_t routineCount_ = 0;
 };
 

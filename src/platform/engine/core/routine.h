@@ -2,14 +2,22 @@
 // Timed routines as C++20 coroutines. A function returning Routine may `co_await
 // nextFrame()` or `co_await waitSeconds(s)` (game time). Starting one on a component
 // (Component::startRoutine) runs its first step inside the starting call; the World's
-// scheduler resumes it afterwards. Waiting allocates nothing.
+// scheduler resumes it afterwards. Waiting allocates nothing; a routine's frame comes from a
+// pool of frames of ended routines, so starting one in play does not allocate either.
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
 
 namespace ft {
+
+// Coroutine frames of routines, by size class; per thread, kept for reuse.
+namespace routine_frames {
+void* allocate(std::size_t size);
+void release(void* frame, std::size_t size) noexcept;
+}  // namespace routine_frames
 
 // Scheduler-side state of one running routine; the promise points at it once started.
 struct RoutineState {
@@ -24,6 +32,10 @@ class Routine {
  public:
   struct promise_type {
     RoutineState* state = nullptr;
+    static void* operator new(std::size_t size) { return routine_frames::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      routine_frames::release(frame, size);
+    }
     Routine get_return_object() {
       return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
     }

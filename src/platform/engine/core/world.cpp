@@ -41,12 +41,14 @@ World::~World() {
   }
   objects_.clear();
   components_.clear();
-  for (auto& r : routines_)
+  for (RoutineEntry* r : routines_)
     if (r->handle) r->handle.destroy();
   routines_.clear();
   invocations_.clear();
-  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
-    services_.erase(typeid(**it));
+  for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
+    const WorldService& service = **it;
+    services_.erase(typeid(service));
+  }
   services_.clear();
   // Cannot throw: what still fails is reported, write by write, when the store closes.
   if (prefs_) prefs_->tryCommit();
@@ -102,7 +104,7 @@ void World::step(float realDt) {
   // 4. Frame steps; components added during the pass wait for their start step.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->runsFrameSteps()) c->update();
+    if (c->runsStep(Component::kUpdateStep)) c->update();
   }
   runRoutines();
   runInvokes();
@@ -110,7 +112,7 @@ void World::step(float realDt) {
   // 5. Late frame steps.
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
-    if (c->runsFrameSteps()) c->lateUpdate();
+    if (c->runsStep(Component::kLateUpdateStep)) c->lateUpdate();
   }
 
   // 6. Destroy what is due, then keep the frame's preference writes.
@@ -148,7 +150,7 @@ void World::runFixed() {
     time_.deltaTime = time_.fixedDeltaTime;
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
       Component* c = components_[i];
-      if (c->runsFrameSteps()) c->fixedUpdate();
+      if (c->runsStep(Component::kFixedUpdateStep)) c->fixedUpdate();
     }
     for (auto* s : serviceOrder_) s->fixedStep(time_.fixedDeltaTime);
   }

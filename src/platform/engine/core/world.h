@@ -108,6 +108,8 @@ class World {
   // Lookups over the loaded scenes, in load order.
   GameObject* find(std::string_view name) const;  // active objects only
   std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;  // active only
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  void findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
   std::vector<GameObject*> allObjects() const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
@@ -121,12 +123,18 @@ class World {
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
+    findObjectsOfType(out, includeInactive);
+    return out;
+  }
+  // The same into `out` (replaced), which keeps its storage: for lookups made every frame.
+  template <class T>
+  void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (auto& o : objects_)
       if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
           if (auto* t = componentAs<T>(c.get()))
             if (includeInactive || c->enabled()) out.push_back(t);
-    return out;
   }
   std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
 
@@ -171,6 +179,7 @@ class World {
   friend class SceneBuilder;
 
   struct RoutineEntry;
+  struct RoutineChunk;
   struct Invocation;
   struct PendingLoad;
 
@@ -210,7 +219,11 @@ class World {
   // Tears down `object` and everything under it at once, children first.
   void destroyNow(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
+  // Sets the flag on the object and the copy its components keep for the frame loop.
+  void setActiveInHierarchy(GameObject& object, bool active);
   void resume(RoutineEntry& r);
+  RoutineEntry& newRoutineEntry();
+  void recycle(RoutineEntry& r);
   void stopEntry(RoutineEntry& r);
   void detachFromParent(GameObject& object);
   GameObject* adopt(std::unique_ptr<GameObject> object);
@@ -236,11 +249,25 @@ class World {
   bool destructionPending_ = false;
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;
+  std::vector<Handle<Component>> destroyingComponents_;
+  std::vector<Handle<GameObject>> markedObjects_;
 
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  std::vector<RoutineEntry*> routines_;  // running, in start order
+  std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
+  std::vector<RoutineEntry*> freeRoutines_;
   RoutineEntry* runningRoutine_ = nullptr;
+  bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
   std::vector<Invocation> invocations_;
+  std::vector<Invocation> dueInvocations_;
+  // Kept copies for setHierarchyActive, one per level of nesting (a deque: deeper levels
+  // are added while shallower ones are in use).
+  struct ActivationScratch {
+    std::vector<Handle<Component>> components;
+    std::vector<Handle<GameObject>> children;
+  };
+  std::deque<ActivationScratch> activationScratch_;
+  size_t activationDepth_ = 0;
   uint64_t nextInvocationSeq_ = 0;
 
   Signal<GameObject&> transformChanged_;

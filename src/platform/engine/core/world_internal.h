@@ -2,6 +2,7 @@
 // Bookkeeping records the World keeps privately, shared by its source files (world.cpp,
 // world_lifecycle.cpp, world_scenes.cpp, world_routines.cpp). Not for use outside the World.
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -22,6 +23,13 @@ struct World::RoutineEntry {
   RoutineId id = 0;
   bool running = false;
   bool dead = false;
+};
+
+// Routine entries live in chunks and are used again once their routine has ended, so that
+// starting a routine in play costs no allocation and the scheduler walks entries that lie
+// together in memory.
+struct World::RoutineChunk {
+  std::array<RoutineEntry, 64> entries;
 };
 
 struct World::Invocation {

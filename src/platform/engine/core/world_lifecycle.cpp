@@ -26,7 +26,7 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
     attachRoot(*o, nullptr);
   }
   o->state_ = LifeState::Awake;
-  o->activeInHierarchy_ = o->activeSelf_ && (!parent || parent->activeInHierarchy_);
+  setActiveInHierarchy(*o, o->activeSelf_ && (!parent || parent->activeInHierarchy_));
   return *o;
 }
 
@@ -97,6 +97,7 @@ void World::componentAdded(Component& c) {
   use();
   components_.push_back(&c);
   GameObject& o = *c.owner_;
+  c.ownerActive_ = o.activeInHierarchy_;
   // A component added to an object on its way out never takes part.
   if (o.destroying()) {
     c.state_ = LifeState::Freed;
@@ -108,12 +109,22 @@ void World::componentAdded(Component& c) {
   if (c.state_ == LifeState::Awake && c.enabled_ && o.activeInHierarchy_) enableStep(c);
 }
 
+void World::setActiveInHierarchy(GameObject& o, bool active) {
+  o.activeInHierarchy_ = active;
+  for (auto& c : o.components_) c->ownerActive_ = active;
+}
+
 void World::setHierarchyActive(GameObject& o, bool parentActive) {
   bool now = parentActive && o.activeSelf_ && !o.destroying();
   if (now == o.activeInHierarchy_) return;
-  o.activeInHierarchy_ = now;
-  // Components may add or remove components and children: walk copies.
-  std::vector<Handle<Component>> comps;
+  setActiveInHierarchy(o, now);
+  // Components may add or remove components and children: walk copies. Their steps may
+  // switch other objects on or off, so each level of nesting has its own kept lists.
+  if (activationDepth_ == activationScratch_.size()) activationScratch_.emplace_back();
+  ActivationScratch& scratch = activationScratch_[activationDepth_];
+  ++activationDepth_;
+  std::vector<Handle<Component>>& comps = scratch.components;
+  comps.clear();
   for (auto& c : o.components_) comps.emplace_back(c.get());
   for (auto& h : comps) {
     Component* c = h.get();
@@ -130,9 +141,11 @@ void World::setHierarchyActive(GameObject& o, bool parentActive) {
       if (c->routineCount_) stopRoutines(*c);
     }
   }
-  std::vector<Handle<GameObject>> kids(o.children_.begin(), o.children_.end());
+  std::vector<Handle<GameObject>>& kids = scratch.children;
+  kids.assign(o.children_.begin(), o.children_.end());
   for (auto& k : kids)
     if (GameObject* child = k.get()) setHierarchyActive(*child, o.activeInHierarchy_);
+  --activationDepth_;
 }
 
 void World::activeChanged(GameObject& o) {
@@ -234,7 +247,7 @@ void World::destroyNow(GameObject& o) {
     Component& c = *o.components_[i];
     if (!c.destroying()) tearDown(c, wasActive);
   }
-  o.activeInHierarchy_ = false;
+  setActiveInHierarchy(o, false);
   detachFromParent(o);
   o.parent_ = nullptr;
   o.state_ = LifeState::Freed;
@@ -255,12 +268,15 @@ void World::carryOutDestruction() {
   // that nothing is freed before its own destroy step has run.
   while (destructionPending_) {
     destructionPending_ = false;
-    std::vector<Handle<Component>> comps;
+    // Kept lists, swapped in and out: destruction is not re-entered.
+    std::vector<Handle<Component>>& comps = destroyingComponents_;
+    comps.clear();
     comps.swap(componentDestroys_);
     for (auto& h : comps)
       if (Component* c = h.get(); c && !c->destroying())
         tearDown(*c, c->owner_->activeInHierarchy_);
-    std::vector<Handle<GameObject>> marked;
+    std::vector<Handle<GameObject>>& marked = markedObjects_;
+    marked.clear();
     for (auto& o : objects_)
       if (o->state_ == LifeState::Destroying) marked.emplace_back(o.get());
     for (auto& h : marked) {
@@ -316,9 +332,14 @@ GameObject* World::find(std::string_view name) const {
 
 std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
+  findGameObjectsWithTag(tag, out);
+  return out;
+}
+
+void World::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+  out.clear();
   for (auto& o : objects_)
     if (!o->destroying() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
-  return out;
 }
 
 std::vector<GameObject*> World::allObjects() const {

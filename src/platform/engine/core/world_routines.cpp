@@ -14,15 +14,14 @@ RoutineId World::startRoutine(Component& owner, std::string name, Routine routin
     log_.error("Routine '" + name + "' could not start: its object is inactive");
     return 0;
   }
-  auto entry = std::make_unique<RoutineEntry>();
-  entry->handle = routine.release();
-  entry->handle.promise().state = &entry->state;
-  entry->owner = &owner;
-  entry->ownerRaw = &owner;
-  entry->name = std::move(name);
-  entry->id = nextRoutineId_++;
-  RoutineEntry& r = *entry;
-  routines_.push_back(std::move(entry));
+  RoutineEntry& r = newRoutineEntry();
+  r.handle = routine.release();
+  r.handle.promise().state = &r.state;
+  r.owner = &owner;
+  r.ownerRaw = &owner;
+  r.name = std::move(name);
+  r.id = nextRoutineId_++;
+  routines_.push_back(&r);
   ++owner.routineCount_;
   resume(r);
   return r.id;
@@ -38,6 +37,7 @@ void World::resume(RoutineEntry& r) {
       r.dead = true;
       if (Component* c = r.owner.get()) --c->routineCount_;
     }
+    routinesEnded_ = true;
     r.handle.destroy();
     r.handle = {};
     return;
@@ -58,15 +58,46 @@ void World::runRoutines() {
          time_.time + kTimeEpsilon >= r.state.resumeAt);
     if (due) resume(r);
   }
-  routines_.erase(
-      std::remove_if(routines_.begin(), routines_.end(),
-                     [](const std::unique_ptr<RoutineEntry>& r) { return r->dead && !r->running; }),
-      routines_.end());
+  // The sweep is a pass over every routine: only after one has ended.
+  if (!routinesEnded_) return;
+  routinesEnded_ = false;
+  size_t kept = 0;
+  for (RoutineEntry* r : routines_) {
+    if (r->dead && !r->running)
+      recycle(*r);
+    else
+      routines_[kept++] = r;
+  }
+  routines_.resize(kept);
+}
+
+World::RoutineEntry& World::newRoutineEntry() {
+  if (freeRoutines_.empty()) {
+    routineChunks_.push_back(std::make_unique<RoutineChunk>());
+    auto& entries = routineChunks_.back()->entries;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) freeRoutines_.push_back(&*it);
+  }
+  RoutineEntry* r = freeRoutines_.back();
+  freeRoutines_.pop_back();
+  return *r;
+}
+
+void World::recycle(RoutineEntry& r) {
+  r.state = {};
+  r.handle = {};
+  r.owner.reset();
+  r.ownerRaw = nullptr;
+  r.name.clear();
+  r.id = 0;
+  r.running = false;
+  r.dead = false;
+  freeRoutines_.push_back(&r);
 }
 
 void World::stopEntry(RoutineEntry& r) {
   if (r.dead) return;
   r.dead = true;
+  routinesEnded_ = true;
   if (Component* c = r.owner.get()) --c->routineCount_;
   // A routine stopped from inside its own step is destroyed once that step returns.
   if (!r.running && r.handle) {
@@ -116,7 +147,9 @@ void World::cancelInvoke(Component& target, std::string_view opName) {
 
 void World::runInvokes() {
   if (invocations_.empty()) return;
-  std::vector<Invocation> due;
+  // Not re-entered (only the frame calls it): the list keeps its storage between frames.
+  std::vector<Invocation>& due = dueInvocations_;
+  due.clear();
   auto isDue = [this](const Invocation& i) { return time_.time + kTimeEpsilon >= i.due; };
   for (auto& i : invocations_)
     if (isDue(i)) due.push_back(i);
@@ -134,6 +167,7 @@ void World::runInvokes() {
     else
       i.call();
   }
+  due.clear();
 }
 
 }  // namespace ft

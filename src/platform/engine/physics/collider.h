@@ -33,6 +33,7 @@ class Collider : public Component {
 
  private:
   uint32_t body_ = 0;
+  bool moveQueued_ = false;  // waiting in the physics service's list of moved colliders
 };
 
 class BoxCollider : public Collider {

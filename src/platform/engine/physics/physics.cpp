@@ -74,15 +74,18 @@ Collider* Physics::colliderOf(uint32_t body) const {
 
 void Physics::markMoved(GameObject& moved) {
   if (writingBack_) return;
-  // Only the branches that hold bodies are walked.
-  std::vector<GameObject*> stack{&moved};
+  // Only the branches that hold bodies are walked. The stack is kept between calls: objects
+  // move many times a frame and must not cost an allocation each.
+  std::vector<GameObject*>& stack = markStack_;
+  stack.assign(1, &moved);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     if (o->transformObservers())
       for (auto& c : o->components())
-        if (auto* col = componentAs<Collider>(c.get()); col && col->bodyId())
-          moved_.emplace_back(col);
+        // Once per frame and collider however often it moves: the sync reads its pose then.
+        if (auto* col = componentAs<Collider>(c.get()); col && col->bodyId() && !col->moveQueued_)
+          col->moveQueued_ = true, moved_.emplace_back(col);
     for (GameObject* child : o->children())
       if (child->subtreeObserved()) stack.push_back(child);
   }
@@ -91,7 +94,7 @@ void Physics::markMoved(GameObject& moved) {
 void Physics::syncMovedBodies() const {
   if (moved_.empty()) return;
   for (auto& h : moved_)
-    if (Collider* c = h.get(); c && c->bodyId()) {
+    if (Collider* c = h.get(); c && (c->moveQueued_ = false, c->bodyId())) {
       world_->setPose(c->bodyId(), c->transform().position(), c->transform().rotation());
       world_->setScale(c->bodyId(), c->transform().lossyScale());
     }

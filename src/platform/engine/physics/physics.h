@@ -93,6 +93,7 @@ class Physics : public WorldService {
   std::unique_ptr<PhysicsWorld> world_;
   Subscription moves_;
   mutable std::vector<Handle<Collider>> moved_;
+  std::vector<GameObject*> markStack_;
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;
   bool writingBack_ = false;
