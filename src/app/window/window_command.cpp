@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -190,6 +191,10 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
   }
   if (!options.skill.empty() && !options.bot) {
     std::cerr << "fireteam window: --skill goes with --bot\n";
+    return 2;
+  }
+  if (!options.scenario.empty() && !std::filesystem::is_regular_file(options.scenario)) {
+    std::cerr << "fireteam window: " << options.scenario << ": no such scenario file\n";
     return 2;
   }
   const auto skill = app::parseSkill(options.skill.empty() ? "regular" : options.skill);

@@ -1,0 +1,64 @@
+// The window command's options: sizes and combinations that cannot work are refused with
+// exit status 2 before any window opens.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/commands.h"
+#include "app/window/window_command.h"
+
+namespace ft::window {
+namespace {
+
+TEST(WindowOptions, SizesAreTwoNumbersInRange) {
+  struct Case {
+    const char* text;
+    bool ok;
+    int w, h;
+  } cases[] = {
+      {"1280x720", true, 1280, 720}, {"160x160", true, 160, 160},   {"7680x4320", true, 7680, 4320},
+      {"159x720", false, 0, 0},      {"1280x7681", false, 0, 0},    {"1280", false, 0, 0},
+      {"x720", false, 0, 0},         {"1280x", false, 0, 0},        {"-1280x720", false, 0, 0},
+      {"12a0x720", false, 0, 0},     {"99999999x720", false, 0, 0}, {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_EQ(parseSize(c.text, w, h, error), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(w, c.w) << c.text;
+      EXPECT_EQ(h, c.h) << c.text;
+    } else {
+      EXPECT_NE(error.find("WIDTHxHEIGHT"), std::string::npos) << c.text;
+    }
+  }
+}
+
+TEST(WindowOptions, CombinationsThatCannotWorkAreUsageErrors) {
+  app::CommonOptions common;
+  common.contentDir = FIRETEAM_CONTENT_DIR;
+  std::vector<std::pair<const char*, std::function<void(WindowOptions&)>>> cases = {
+      {"a screenshot without frames", [](WindowOptions& o) { o.screenshot = "x.png"; }},
+      {"the bot and a scenario",
+       [](WindowOptions& o) {
+         o.bot = true;
+         o.scenario = std::string(FIRETEAM_SOURCE_DIR) + "/tests/scenarios/window/tour.scn";
+       }},
+      {"a skill without the bot", [](WindowOptions& o) { o.skill = "veteran"; }},
+      {"a skill that is none",
+       [](WindowOptions& o) {
+         o.bot = true;
+         o.skill = "godlike";
+       }},
+      {"a scenario that is not there", [](WindowOptions& o) { o.scenario = "/no/such.scn"; }},
+      {"a bad size", [](WindowOptions& o) { o.size = "big"; }},
+  };
+  for (auto& [what, set] : cases) {
+    WindowOptions options;
+    set(options);
+    EXPECT_EQ(windowCommand(common, options), 2) << what;
+  }
+}
+
+}  // namespace
+}  // namespace ft::window
