@@ -24,10 +24,17 @@ void BM_LevelFrame(benchmark::State& state) {
   bench::LevelHarness level(static_cast<int>(state.range(0)));
   // Steady state: the first frames after the set-up may still grow buffers.
   for (int i = 0; i < 120; ++i) level.frame();
-  const uint64_t before = bench::allocations();
+  const uint64_t game = level.gameAllocations(), bot = level.botAllocations();
+  const double gameSeconds = level.gameSeconds(), botSeconds = level.botSeconds();
   for (auto _ : state) level.frame();
   const auto frames = static_cast<double>(state.iterations());
-  state.counters["allocs_per_frame"] = static_cast<double>(bench::allocations() - before) / frames;
+  // The game's frame alone (World::step, processor time); the bot, a stand-in for the
+  // player, is counted apart.
+  state.counters["frame_us"] = (level.gameSeconds() - gameSeconds) / frames * 1e6;
+  state.counters["bot_us"] = (level.botSeconds() - botSeconds) / frames * 1e6;
+  state.counters["allocs_per_frame"] = static_cast<double>(level.gameAllocations() - game) / frames;
+  state.counters["bot_allocs_per_frame"] =
+      static_cast<double>(level.botAllocations() - bot) / frames;
   state.counters["soldiers"] = level.livingEnemies();
   state.counters["objects"] = static_cast<double>(level.world().allObjects().size());
 }
@@ -86,12 +93,13 @@ void BM_LevelLinearity(benchmark::State& state) {
   for (int n : kSizes) levels.push_back(std::make_unique<bench::LevelHarness>(n));
   for (auto& l : levels)
     for (int i = 0; i < 120; ++i) l->frame();
+  // The game's frame alone (processor time of World::step), as in BM_LevelFrame.
   double seconds[3] = {};
   for (auto _ : state) {
     for (size_t k = 0; k < levels.size(); ++k) {
-      const auto t0 = Clock::now();
+      const double before = levels[k]->gameSeconds();
       for (int i = 0; i < 30; ++i) levels[k]->frame();
-      seconds[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+      seconds[k] += levels[k]->gameSeconds() - before;
     }
   }
   const double frames = static_cast<double>(state.iterations()) * 30.0;

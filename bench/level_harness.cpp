@@ -1,5 +1,6 @@
 #include "level_harness.h"
 
+#include <ctime>
 #include <stdexcept>
 
 #include "alloc_counter.h"
@@ -45,13 +46,24 @@ LevelHarness::LevelHarness(int soldiers, unsigned seed) {
 
 LevelHarness::~LevelHarness() = default;
 
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void LevelHarness::frame() {
   const uint64_t a = allocations();
+  const double t0 = threadSeconds();
   bot_->think();
   const uint64_t b = allocations();
+  const double t1 = threadSeconds();
   world_->step(kDt);
+  const double t2 = threadSeconds();
   botAllocations_ += b - a;
   gameAllocations_ += allocations() - b;
+  botSeconds_ += t1 - t0;
+  gameSeconds_ += t2 - t1;
 }
 
 int LevelHarness::livingEnemies() const {

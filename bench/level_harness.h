@@ -28,6 +28,10 @@ class LevelHarness {
   // Heap allocations made so far inside the world's frames and inside the bot's decisions.
   uint64_t gameAllocations() const { return gameAllocations_; }
   uint64_t botAllocations() const { return botAllocations_; }
+  // Processor time of this thread so far inside the world's frames and the bot's decisions:
+  // the game's cost without the bot, and without other processes' time slices.
+  double gameSeconds() const { return gameSeconds_; }
+  double botSeconds() const { return botSeconds_; }
 
  private:
   void topUp(int soldiers);
@@ -35,6 +39,11 @@ class LevelHarness {
   std::unique_ptr<ft::app::Bot> bot_;
   uint64_t gameAllocations_ = 0;
   uint64_t botAllocations_ = 0;
+  double gameSeconds_ = 0;
+  double botSeconds_ = 0;
 };
+
+// Processor time of the calling thread, in seconds.
+double threadSeconds();
 
 }  // namespace bench

@@ -57,7 +57,8 @@ void printGoals(const Collecting& c) {
   const double frame = 1e6 / 60.0;
   const Goal goals[] = {
       {"1. frame at 60 soldiers (1% of 16.67 ms)",
-       [](const Collecting& r) { return r.micros("BM_LevelFrame/60"); }, "us", frame * 0.01, true},
+       [](const Collecting& r) { return r.counter("BM_LevelFrame/60", "frame_us"); }, "us",
+       frame * 0.01, true},
       {"1. game logic of that frame (a third of it)",
        [](const Collecting& r) { return r.counter("BM_LevelProfile/60", "logic_us"); }, "us",
        frame * 0.01 / 3.0, true},
