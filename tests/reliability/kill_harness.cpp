@@ -109,9 +109,10 @@ int64_t contenderValue(const fs::path& file) {
   return prefs->getInt(kContenderKey);
 }
 
-// A second process that keeps taking the write lock, holding it 0-400 ms (often past the game's
-// 100 ms busy timeout now and then) and committing its own key each time. Writes the count
-// it committed to `out` after each commit.
+// A second process that keeps taking the write lock and committing its own key: mostly for a
+// few ms with short gaps, so that most of the game's commits wait for it, and one time in five
+// for 150-400 ms, past the game's 100 ms busy timeout, so that frames keep their writes pending
+// and retry them. Writes the count it committed to `out` after each commit.
 [[noreturn]] void contend(const fs::path& file, int out, uint64_t seed) {
   std::mt19937_64 rng(seed);
   sqlite3* db = nullptr;
@@ -122,10 +123,11 @@ int64_t contenderValue(const fs::path& file) {
     const std::string sql = fmt::format(
         "INSERT OR REPLACE INTO preferences VALUES ('{}', 'int', {})", kContenderKey, n);
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) _exit(5);
-    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 400));
+    const auto hold = rng() % 5 == 0 ? 150 + rng() % 250 : rng() % 6;
+    std::this_thread::sleep_for(std::chrono::milliseconds(hold));
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) _exit(6);
     if (write(out, &n, sizeof n) != sizeof n) _exit(7);
-    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(rng() % 4));
   }
 }
 
@@ -241,7 +243,7 @@ int argValue(int argc, char** argv, const char* name, int fallback) {
 
 int main(int argc, char** argv) {
   const int kills = argValue(argc, argv, "--kills", 200);
-  const int contendedKills = argValue(argc, argv, "--contended-kills", 60);
+  const int contendedKills = argValue(argc, argv, "--contended-kills", 100);
   const int maxDelayMs = argValue(argc, argv, "--max-delay-ms", 120);
   const uint64_t seed = static_cast<uint64_t>(argValue(argc, argv, "--seed", 1));
   const auto started = std::chrono::steady_clock::now();
