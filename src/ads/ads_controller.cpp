@@ -10,7 +10,7 @@
 
 namespace game {
 
-ft::Handle<AdsController> AdsController::_instance;
+ft::RunInstance<AdsController> AdsController::_instance;
 
 namespace {
 

@@ -86,7 +86,7 @@ class AdsController : public ft::Component {
   void onDestroy() override;
 
  private:
-  static ft::Handle<AdsController> _instance;
+  static ft::RunInstance<AdsController> _instance;
   static const bool reflected_;
 
   // The coin payout of a finished video: only on the level-selection screen.

@@ -11,7 +11,7 @@
 
 namespace game {
 
-ft::Handle<AimManager1> AimManager1::Aimmanager;
+ft::RunInstance<AimManager1> AimManager1::Aimmanager;
 
 namespace {
 const auto reflection = ft::reflect<AimManager1>("AimManager1")

@@ -14,7 +14,7 @@ class LookAtEnemy1;
 
 class AimManager1 : public ft::Component {
  public:
-  static ft::Handle<AimManager1> Aimmanager;
+  static ft::RunInstance<AimManager1> Aimmanager;
 
   std::vector<ft::Handle<LookAtEnemy1>> lookAtEnemies;
   std::vector<ft::Handle<ft::GameObject>> enemiesList;

@@ -50,7 +50,7 @@ class FovAimAid : public ft::Component {
   }
 
  protected:
-  FovAimAid(float fixedHeight, bool& classCanShoot)
+  FovAimAid(float fixedHeight, ft::RunValue<bool>& classCanShoot)
       : fixedHeight_(fixedHeight), classCanShoot_(classCanShoot) {}
   void update() override;
 
@@ -60,7 +60,7 @@ class FovAimAid : public ft::Component {
   void easeToRest();
 
   const float fixedHeight_;
-  bool& classCanShoot_;
+  ft::RunValue<bool>& classCanShoot_;
   bool canShootLeft = false;
   bool canShootRight = false;
   glm::quat lookAt{1.0f, 0.0f, 0.0f, 0.0f};

@@ -4,7 +4,7 @@
 
 namespace game {
 
-bool LookAtEnemy::canShoot = false;
+ft::RunValue<bool> LookAtEnemy::canShoot{false};
 
 namespace {
 const auto reflection = [] {

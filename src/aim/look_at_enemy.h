@@ -14,7 +14,7 @@ class LookAtEnemy : public FovAimAid {
   static constexpr float kFixedHeight = 0.0f;
   // True when the last arm aid of this class that ran had an arm on target after its previous
   // step. One value for the whole class.
-  static bool canShoot;
+  static ft::RunValue<bool> canShoot;
 
   LookAtEnemy() : FovAimAid(kFixedHeight, canShoot) {}
 };

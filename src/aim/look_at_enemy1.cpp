@@ -4,7 +4,7 @@
 
 namespace game {
 
-bool LookAtEnemy1::canShoot = false;
+ft::RunValue<bool> LookAtEnemy1::canShoot{false};
 
 namespace {
 const auto reflection = [] {

@@ -13,7 +13,7 @@ class LookAtEnemy1 : public FovAimAid {
   static constexpr float kFixedHeight = 10.0f;
   // True when the last arm aid of this class that ran had an arm on target after its previous
   // step. One value for the whole class.
-  static bool canShoot;
+  static ft::RunValue<bool> canShoot;
 
   LookAtEnemy1() : FovAimAid(kFixedHeight, canShoot) {}
 };

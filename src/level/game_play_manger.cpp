@@ -17,7 +17,7 @@
 
 namespace game {
 
-ft::Handle<GamePlayManger> GamePlayManger::GP;
+ft::RunInstance<GamePlayManger> GamePlayManger::GP;
 
 namespace {
 using G = GamePlayManger;

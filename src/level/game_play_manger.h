@@ -24,7 +24,7 @@ namespace game {
 
 class GamePlayManger : public ft::Component {
  public:
-  static ft::Handle<GamePlayManger> GP;
+  static ft::RunInstance<GamePlayManger> GP;
 
   bool DeveloperMode = false;
   bool Map1 = false;

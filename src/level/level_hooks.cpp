@@ -78,12 +78,8 @@ void registerLevelHooks(GamePlayManger& manager) {
     if (gp) gp->GameOverPopup();
   };
   fps.autoAssistOn = [gp] { return gp && gp->AutoAssist; };
-  // The auto-assist registry may point this hook at itself when it starts (after this, since
-  // it comes with the player); until then the aimed enemy goes to the registry's instance.
-  fps.reportAimedEnemy = [gp](ft::GameObject& enemyRoot) {
-    if (!gp || !AimManager1::Aimmanager) return;
-    AimManager1::Aimmanager->CurrentEnemy(enemyRoot.child(0));
-  };
+  // reportAimedEnemy belongs to the auto-assist registry (AimManager1), which sets it when it
+  // starts; before that nothing could take the report.
   fps.henHit = [gp](ft::GameObject& hen) {
     if (gp) henHit(*gp, hen);
   };

@@ -15,7 +15,7 @@
 
 namespace game {
 
-ft::Handle<Player> Player::Instance;
+ft::RunInstance<Player> Player::Instance;
 
 namespace {
 const auto reflection = ft::reflect<Player>("Player")
@@ -44,6 +44,18 @@ void Player::start() {
   playerController = playerObj ? playerObj->getComponent<ft::PlayerController>() : nullptr;
   weaponBehavior =
       PlayerWeaponsComponent ? PlayerWeaponsComponent->weaponBehaviorInHand() : nullptr;
+  // The weapons put their first gun in hand after this start step: record the weapon in hand
+  // as soon as there is one, which is the weapon the level started with.
+  if (!weaponBehavior && PlayerWeaponsComponent) startRoutine(RecordWeaponInHand());
+}
+
+ft::Routine Player::RecordWeaponInHand() {
+  constexpr int kMaxFrames = 600;
+  for (int frame = 0; frame < kMaxFrames && !weaponBehavior; ++frame) {
+    co_await ft::nextFrame();
+    if (PlayerWeapons* weapons = PlayerWeaponsComponent.get())
+      weaponBehavior = weapons->weaponBehaviorInHand();
+  }
 }
 
 void Player::onTriggerEnter(ft::Collider& other) {

@@ -25,7 +25,7 @@ inline constexpr const char* Grenade = "grenadepick";
 
 class Player : public ft::Component {
  public:
-  static ft::Handle<Player> Instance;
+  static ft::RunInstance<Player> Instance;
 
   ft::Handle<ft::PlayerController> playerController;
   ft::Handle<ft::WeaponBehavior> weaponBehavior;
@@ -37,6 +37,7 @@ class Player : public ft::Component {
 
  protected:
   void start() override;
+  ft::Routine RecordWeaponInHand();
   void onTriggerEnter(ft::Collider& other) override;
 };
 

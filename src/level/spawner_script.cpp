@@ -8,7 +8,7 @@
 
 namespace game {
 
-ft::Handle<SpawnerScript> SpawnerScript::sp;
+ft::RunInstance<SpawnerScript> SpawnerScript::sp;
 
 namespace {
 const auto waveReflection = ft::reflectStruct<Wave>("Wave")

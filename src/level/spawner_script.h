@@ -19,7 +19,7 @@ struct Wave {
 
 class SpawnerScript : public ft::Component {
  public:
-  static ft::Handle<SpawnerScript> sp;
+  static ft::RunInstance<SpawnerScript> sp;
 
   ft::TemplateRef CompanionFriend;
   ft::Handle<ft::GameObject> CompanionPosition;

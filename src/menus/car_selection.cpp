@@ -10,7 +10,7 @@
 
 namespace game {
 
-ft::Handle<CarSelection> CarSelection::instance;
+ft::RunInstance<CarSelection> CarSelection::instance;
 
 namespace {
 

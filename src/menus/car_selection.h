@@ -21,7 +21,7 @@ class CarSelection : public ft::Component {
   static constexpr int kVideoReward = 500;
 
   // The most recently started carousel.
-  static ft::Handle<CarSelection> instance;
+  static ft::RunInstance<CarSelection> instance;
 
   ft::Handle<ft::GameObject> Players;    // children: the entries' models, each with a CarBuy
   ft::Handle<ft::GameObject> CarsSpecs;  // child i: the detail panel of entry i

@@ -15,7 +15,7 @@
 
 namespace game {
 
-ft::Handle<LevelSelection> LevelSelection::instane;
+ft::RunInstance<LevelSelection> LevelSelection::instane;
 
 namespace {
 

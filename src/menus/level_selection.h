@@ -24,7 +24,7 @@ class LevelSelection : public ft::Component {
   static constexpr int kVideoReward = 500;
 
   // The most recently started screen; not cleared when its scene goes.
-  static ft::Handle<LevelSelection> instane;
+  static ft::RunInstance<LevelSelection> instane;
 
   ft::Sprite unlockedLevelBtn_Normal;
   ft::Sprite unlockedLevelBtn_TeamMode;

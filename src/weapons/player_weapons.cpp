@@ -16,7 +16,7 @@
 
 namespace game {
 
-ft::Handle<PlayerWeapons> PlayerWeapons::PW;
+ft::RunInstance<PlayerWeapons> PlayerWeapons::PW;
 
 namespace {
 

@@ -27,7 +27,7 @@ namespace game {
 
 class PlayerWeapons : public ft::Component, public ft::Inventory {
  public:
-  static ft::Handle<PlayerWeapons> PW;
+  static ft::RunInstance<PlayerWeapons> PW;
 
   ft::Handle<ft::GameObject> playerObj;
   ft::Handle<ft::GameObject> cameraObj;

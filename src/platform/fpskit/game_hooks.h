@@ -25,7 +25,8 @@ class FpsGameHooks : public WorldService {
   std::function<void()> playerDiedAfterFade;
   // Whether the aim readout reports aimed-at enemies to the auto-assist registry.
   std::function<bool()> autoAssistOn;
-  // The aim ray rests on an enemy soldier whose root object is `enemyRoot`.
+  // The aim ray rests on an enemy soldier whose root object is `enemyRoot`. Set by the
+  // auto-assist registry alone.
   std::function<void(GameObject& enemyRoot)> reportAimedEnemy;
   // A shot hit a scene object tagged "hen".
   std::function<void(GameObject& hen)> henHit;

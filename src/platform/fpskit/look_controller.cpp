@@ -13,7 +13,7 @@
 
 namespace ft {
 
-Handle<LookController> LookController::live;
+RunInstance<LookController> LookController::live;
 
 namespace {
 // Euler angles read back in 0..360; the view keeps pitch in -180..180.

@@ -14,7 +14,7 @@ class FpsCamera;
 
 class LookController : public Component {
  public:
-  static Handle<LookController> live;
+  static RunInstance<LookController> live;
   float sensitivity = 1.5f;
   float minPitch = -80.0f;
   float maxPitch = 80.0f;

@@ -11,6 +11,7 @@
 #include "platform/engine/core/handle.h"
 #include "platform/engine/core/lifecycle.h"
 #include "platform/engine/core/routine.h"
+#include "platform/engine/core/run_value.h"
 
 namespace ft {
 

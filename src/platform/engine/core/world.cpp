@@ -1,5 +1,6 @@
 // The World's frame: clocks, start steps, fixed steps, frame and late steps, in loop order.
 #include <algorithm>
+#include <stdexcept>
 
 #include "platform/engine/core/world_internal.h"
 
@@ -14,15 +15,30 @@ constexpr int kMaxFixedStepsPerFrame = 10;
 World::World(WorldOptions options)
     : content_(std::move(options.content)),
       prefs_(options.prefs ? std::move(options.prefs) : Preferences::inMemory()),
-      random_(options.seed) {}
+      random_(options.seed) {
+  use();
+}
 
 World::~World() {
+  use();
   tearingDown_ = true;
-  // Objects first: their destroy steps may still talk to services and the store.
-  std::vector<GameObject*> roots;
-  for (auto& o : objects_)
-    if (!o->parent_) roots.push_back(o.get());
-  for (auto* r : roots) destroyNow(*r);
+  for (auto* s : serviceOrder_) s->worldEnding();
+  // Objects first, each through its disable and destroy steps, children before parents:
+  // those steps may still talk to services and the store. Objects their destroy steps make
+  // are torn down the same way, a bounded number of rounds.
+  constexpr int kTeardownRounds = 16;
+  for (int round = 0;; ++round) {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+      if (!o->parent_ && o->state_ != LifeState::Freed) roots.push_back(o.get());
+    if (roots.empty()) break;
+    if (round == kTeardownRounds) {
+      log_.error("World teardown: objects made while tearing down keep making more; " +
+                 std::to_string(roots.size()) + " freed without their destroy steps");
+      break;
+    }
+    for (auto* r : roots) destroyNow(*r);
+  }
   objects_.clear();
   components_.clear();
   for (RoutineEntry* r : routines_)
@@ -36,13 +52,31 @@ World::~World() {
   services_.clear();
   // Cannot throw: what still fails is reported, write by write, when the store closes.
   if (prefs_) prefs_->tryCommit();
+  for (auto& [decl, value] : runValues_) decl->drop(value);
+  runValues_.clear();
+  if (inUse_ == this) inUse_ = nullptr;
 }
+
+void* World::runValue(const RunValueDecl& decl) {
+  auto it = runValues_.find(&decl);
+  if (it == runValues_.end()) it = runValues_.emplace(&decl, decl.make()).first;
+  return it->second;
+}
+
+void* RunValueDecl::slot() const {
+  World* w = World::inUse();
+  if (!w) throw std::logic_error("a per-run value was used while no World exists");
+  return w->runValue(*this);
+}
+
+bool RunValueDecl::worldInUse() { return World::inUse() != nullptr; }
 
 void World::stepFrames(int frames, float realDt) {
   for (int i = 0; i < frames; ++i) step(realDt);
 }
 
 void World::step(float realDt) {
+  use();
   // Clocks.
   time_.frameCount += 1;
   time_.unscaledDeltaTime = realDt;

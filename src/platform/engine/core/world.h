@@ -20,11 +20,13 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/game_object.h"
 #include "platform/engine/core/routine.h"
+#include "platform/engine/core/run_value.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/signal.h"
 #include "platform/engine/core/time.h"
@@ -58,6 +60,11 @@ class World {
   // One frame of `realDt` seconds of real time.
   void step(float realDt);
   void stepFrames(int frames, float realDt);
+
+  // The World whose step, load, teardown or object creation runs now, or else the last one
+  // that ran any; per-run values (RunValue, RunInstance) resolve through it. Null when no
+  // World exists.
+  static World* inUse() { return inUse_; }
 
   // The table every handle to this world's objects and components resolves through.
   const HandleTable& handles() const { return handles_; }
@@ -167,6 +174,7 @@ class World {
 
  private:
   friend class GameObject;
+  friend class RunValueDecl;
   friend class Component;
   friend class SceneBuilder;
 
@@ -201,6 +209,9 @@ class World {
   void freeDestroyed();
   GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                             GameObject* parent);
+  void use() { inUse_ = this; }
+  void* runValue(const RunValueDecl& decl);
+
   void enableStep(Component& c);
   void disableStep(Component& c);
   // Disable (when it was running) and destroy steps of one component, then Freed.
@@ -260,6 +271,8 @@ class World {
   uint64_t nextInvocationSeq_ = 0;
 
   Signal<GameObject&> transformChanged_;
+  std::unordered_map<const RunValueDecl*, void*> runValues_;
+  static inline World* inUse_ = nullptr;
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
   bool tearingDown_ = false;

@@ -16,6 +16,7 @@ GameObject* World::adopt(std::unique_ptr<GameObject> object) {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
+  use();
   GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)));
   if (parent) {
     o->parent_ = parent;
@@ -93,6 +94,7 @@ void World::disableStep(Component& c) {
 }
 
 void World::componentAdded(Component& c) {
+  use();
   components_.push_back(&c);
   GameObject& o = *c.owner_;
   c.ownerActive_ = o.activeInHierarchy_;
@@ -147,6 +149,7 @@ void World::setHierarchyActive(GameObject& o, bool parentActive) {
 }
 
 void World::activeChanged(GameObject& o) {
+  use();
   if (o.state_ != LifeState::Awake) return;
   setHierarchyActive(o, !o.parent_ || o.parent_->activeInHierarchy_);
 }

@@ -71,6 +71,7 @@ Scene& World::loadSceneNow(std::string_view name, LoadMode mode) {
 }
 
 void World::performLoad(const PendingLoad& load) {
+  use();
   if (load.mode == LoadMode::Single) {
     std::vector<GameObject*> roots;
     for (auto& s : scenes_)

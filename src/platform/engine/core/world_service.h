@@ -16,6 +16,7 @@ class WorldService {
 
   World& world() const { return world_; }
 
+  virtual void worldEnding() {}                  // before the World tears its objects down
   virtual void beginFrame() {}                   // before the start steps
   virtual void fixedStep(float /*dt*/) {}        // after the components' fixed steps
   virtual void endFrame() {}                     // after destruction, before the commit

@@ -57,7 +57,7 @@ uint32_t Physics::addBody(Collider& c) {
 
 void Physics::removeBody(uint32_t body) {
   ++bodiesVersion_;
-  world_->remove(body);
+  world_->remove(body, !ending_);
   if (auto it = colliders_.find(body); it != colliders_.end()) {
     if (Collider* c = it->second.get()) c->gameObject().removeTransformObserver();
     colliders_.erase(it);

@@ -64,6 +64,8 @@ class Physics : public WorldService {
   PhysicsWorld& bodies() { return *world_; }
 
   void fixedStep(float dt) override;
+  // From here on bodies go without waking what rests on them: nothing will fall any more.
+  void worldEnding() override { ending_ = true; }
   // Bodies follow what moved this frame even when no step or query ran (a paused game).
   void endFrame() override { syncMovedBodies(); }
   // Delivers a trigger enter of `other` to the components of `receiver` as a contact would
@@ -95,6 +97,7 @@ class Physics : public WorldService {
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;
   bool writingBack_ = false;
+  bool ending_ = false;
   uint64_t bodiesVersion_ = 1;
 };
 

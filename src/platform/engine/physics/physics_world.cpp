@@ -122,10 +122,10 @@ void PhysicsWorld::Impl::attach(PhysicsBody& body) {
   if (body.kind != BodyKind::Static) body.rigid->activate(true);
 }
 
-void PhysicsWorld::Impl::detach(PhysicsBody& body) {
+void PhysicsWorld::Impl::detach(PhysicsBody& body, bool wakeNeighbours) {
   if (!body.inWorld) return;
   // Bullet leaves bodies resting on a removed one asleep in mid-air.
-  wakeTouching(body);
+  if (wakeNeighbours) wakeTouching(body);
   world.removeRigidBody(body.rigid.get());
   body.inWorld = false;
 }
@@ -345,12 +345,14 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   return id;
 }
 
-void PhysicsWorld::remove(BodyId id) {
+void PhysicsWorld::remove(BodyId id, bool wakeNeighbours) {
   auto it = impl_->bodies.find(id);
   if (it == impl_->bodies.end()) return;
-  impl_->detach(*it->second);
+  impl_->detach(*it->second, wakeNeighbours);
   impl_->bodies.erase(it);
 }
+
+size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 
 bool PhysicsWorld::contains(BodyId id) const { return impl_->find(id) != nullptr; }
 

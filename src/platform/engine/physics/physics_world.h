@@ -100,7 +100,9 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   BodyId add(const BodyDesc& desc);
-  void remove(BodyId id);
+  // `wakeNeighbours` false: nothing is left to fall (the whole world is being torn down).
+  void remove(BodyId id, bool wakeNeighbours = true);
+  size_t bodyCount() const;
   bool contains(BodyId id) const;
 
   // Teleports the body; queries see it there at once. A dynamic body keeps its velocity; a

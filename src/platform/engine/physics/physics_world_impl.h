@@ -67,7 +67,7 @@ struct PhysicsWorld::Impl {
   bool layerCollides(int a, int b) const { return (matrix[a] >> b) & 1u; }
 
   void attach(PhysicsBody& body);
-  void detach(PhysicsBody& body);
+  void detach(PhysicsBody& body, bool wakeNeighbours = true);
   void configure(PhysicsBody& body);
   void rebuildShape(PhysicsBody& body);
   void placeBody(PhysicsBody& body, glm::vec3 position, glm::quat rotation);

@@ -250,6 +250,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // A class-wide value kept per run (see run_value.h).
+  template <class F>
+  TypeBuilder& staticField(std::string name, RunValue<F>* variable) {
+    info_->fields.push_back(detail::makeField<F>(
+        std::move(name), [variable](void*) { return &variable->get(); }, true));
+    return *this;
+  }
+
   // The class-wide single instance that the class publishes (a static handle).
   template <class H>
   TypeBuilder& instance(H* staticHandle) {

@@ -88,3 +88,47 @@ TEST(TwoWorlds, ComponentsNotYetAddedHaveNoHandle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A class with a class-wide single instance and a class-wide flag, as game classes have.
+class Keeper : public ft::Component {
+ public:
+  static ft::RunInstance<Keeper> only;
+  static ft::RunValue<bool> flag;
+
+ protected:
+  void awake() override { only = this; }
+};
+ft::RunInstance<Keeper> Keeper::only;
+ft::RunValue<bool> Keeper::flag{false};
+
+TEST(TwoWorlds, ClassWideValuesBelongToTheRunThatSetThem) {
+  {
+    ft::World first;
+    auto* k = first.createObject("k").addComponent<Keeper>();
+    Keeper::flag = true;
+    EXPECT_EQ(Keeper::only.get(), k);
+    EXPECT_TRUE(Keeper::flag);
+  }
+  EXPECT_FALSE(Keeper::only) << "no world, no instance";
+  ft::World next;
+  EXPECT_FALSE(Keeper::flag) << "a flag set in one run does not carry over to the next";
+  EXPECT_FALSE(Keeper::only);
+
+  // Side by side: each world's steps see their own values.
+  ft::World other;
+  auto* kn = next.createObject("k").addComponent<Keeper>();
+  auto* ko = other.createObject("k").addComponent<Keeper>();
+  next.step(1 / 60.f);
+  EXPECT_EQ(Keeper::only.get(), kn);
+  Keeper::flag = true;
+  other.step(1 / 60.f);
+  EXPECT_EQ(Keeper::only.get(), ko);
+  EXPECT_FALSE(Keeper::flag);
+  next.step(1 / 60.f);
+  EXPECT_TRUE(Keeper::flag);
+  EXPECT_EQ(ft::World::inUse(), &next);
+}
+
+}  // namespace
