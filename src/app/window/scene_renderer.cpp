@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
@@ -32,10 +33,11 @@ constexpr double kWeaponDepth = 0.02;
 const char* kVertexShader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-uniform vec3 uColor;
+// Per instance: the model matrix, its normal matrix and the colour.
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in mat3 iNormal;
+layout(location = 9) in vec3 iColor;
+uniform mat4 uViewProjection;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -44,16 +46,17 @@ uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
 out vec3 vColor;
 void main() {
-  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz;
-  vec3 n = normalize(uNormal * aNormal);
+  vec4 world4 = iModel * vec4(aPosition, 1.0);
+  vec3 world = world4.xyz;
+  vec3 n = normalize(iNormal * aNormal);
   vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
   for (int i = 0; i < uPointCount; ++i) {
     vec3 d = uPointPos[i] - world;
     float dist = length(d);
     light += uPointColor[i] * max(dot(n, d / max(dist, 0.001)), 0.0) / (1.0 + 0.2 * dist * dist);
   }
-  vColor = uColor * light;
-  gl_Position = uMvp * vec4(aPosition, 1.0);
+  vColor = iColor * light;
+  gl_Position = uViewProjection * world4;
 }
 )";
 
@@ -165,10 +168,7 @@ SceneRenderer::SceneRenderer() {
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
   if (!ok) throw std::runtime_error("shader program does not link");
-  uMvp_ = glGetUniformLocation(program_, "uMvp");
-  uModel_ = glGetUniformLocation(program_, "uModel");
-  uNormal_ = glGetUniformLocation(program_, "uNormal");
-  uColor_ = glGetUniformLocation(program_, "uColor");
+  uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
   uSunDir_ = glGetUniformLocation(program_, "uSunDir");
   uSunColor_ = glGetUniformLocation(program_, "uSunColor");
   uAmbient_ = glGetUniformLocation(program_, "uAmbient");
@@ -177,22 +177,48 @@ SceneRenderer::SceneRenderer() {
   uPointColor_ = glGetUniformLocation(program_, "uPointColor");
   uFog_ = glGetUniformLocation(program_, "uFog");
   meshes_ = std::make_unique<ShapeMeshes>();
+  glGenBuffers(1, &instanceBuffer_);
 }
 
 SceneRenderer::~SceneRenderer() {
   meshes_.reset();
+  if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
   if (program_) glDeleteProgram(program_);
 }
 
 void SceneRenderer::drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec3 color) {
-  glm::mat4 mvp = viewProjection_ * model;
-  glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-  glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-  glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-  glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-  glUniform3fv(uColor_, 1, glm::value_ptr(color));
-  ShapeMeshes::draw(mesh);
+  Instance i;
+  i.model = model;
+  i.normal = glm::transpose(glm::inverse(glm::mat3(model)));
+  i.color = color;
+  batches_[&mesh].push_back(i);
   ++shapesDrawn_;
+}
+
+// One instanced draw per mesh: the software renderer pays per draw call, not per instance.
+void SceneRenderer::flush(const glm::mat4& viewProjection) {
+  glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (auto& [mesh, instances] : batches_) {
+    if (instances.empty()) continue;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+    glBindVertexArray(mesh->vao);
+    auto attribute = [](GLuint index, GLint size, size_t offset) {
+      glEnableVertexAttribArray(index);
+      glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(offset));
+      glVertexAttribDivisor(index, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c)
+      attribute(2 + c, 4, offsetof(Instance, model) + c * sizeof(glm::vec4));
+    for (GLuint c = 0; c < 3; ++c)
+      attribute(6 + c, 3, offsetof(Instance, normal) + c * sizeof(glm::vec3));
+    attribute(9, 3, offsetof(Instance, color));
+    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh->vertices, static_cast<GLsizei>(instances.size()));
+    instances.clear();
+  }
+  glBindVertexArray(0);
 }
 
 ViewInfo SceneRenderer::draw(World& world, int width, int height) {
@@ -277,9 +303,9 @@ ViewInfo SceneRenderer::draw(World& world, int width, int height) {
       drawShape(meshes_->capsule(capsule->radius, capsule->height), model, color);
     }
   }
-  ViewInfo info{true, viewProjection_, eye, forward};
+  flush(viewProjection_);
   drawWeapon(world, projection);
-  return info;
+  return ViewInfo{true, viewProjection_, eye, forward};
 }
 
 // The weapon in hand in view space, drawn over the world; a flash at its muzzle while the
@@ -291,7 +317,8 @@ void SceneRenderer::drawWeapon(World& world, const glm::mat4& projection) {
   WeaponBehavior* weapon = inv ? inv->weaponBehaviorInHand() : nullptr;
   if (!weapon || !weapon->isActiveAndEnabled() || weapon->bulletsPerMag == 0) return;
   glDepthRange(0.0, kWeaponDepth);
-  viewProjection_ = projection;  // view space: the camera at the origin looking along +Z
+  // Drawn in view space (the camera at the origin looking along +Z): flushed with the
+  // projection alone.
   const bool aiming = player->zoomed;
   glm::vec3 at = aiming ? glm::vec3(0.0f, -0.09f, 0.62f) : glm::vec3(0.17f, -0.16f, 0.62f);
   float length = weapon->grenade ? 0.1f : std::clamp(0.2f + weapon->damage * 0.003f, 0.25f, 0.5f);
@@ -299,6 +326,7 @@ void SceneRenderer::drawWeapon(World& world, const glm::mat4& projection) {
   glm::vec3 steel(0.22f, 0.22f, 0.24f);
   if (weapon->grenade) {
     drawShape(meshes_->sphere(), glm::scale(base, glm::vec3(0.05f)), kindColor(ShapeKind::Grenade));
+    flush(projection);
     return;
   }
   drawShape(meshes_->box(), glm::scale(base, {0.04f, 0.055f, length}), steel);
@@ -310,6 +338,7 @@ void SceneRenderer::drawWeapon(World& world, const glm::mat4& projection) {
     glm::mat4 m = glm::translate(base, {0, 0.01f, length * 0.5f + 0.05f});
     drawShape(meshes_->sphere(), glm::scale(m, glm::vec3(0.06f)), {4.0f, 3.0f, 1.2f});
   }
+  flush(projection);
 }
 
 }  // namespace ft::window

@@ -6,7 +6,9 @@
 // World only; called once a frame by the game window after the frame ran.
 
 #include <glm/glm.hpp>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "app/window/gl.h"
 #include "app/window/shape_meshes.h"
@@ -61,14 +63,23 @@ class SceneRenderer {
 
  private:
   struct Lights;
+  struct Instance {
+    glm::mat4 model;
+    glm::mat3 normal;
+    glm::vec3 color;
+  };
+  // Queues a shape; flush() draws what is queued with one view.
   void drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec3 color);
+  void flush(const glm::mat4& viewProjection);
   void drawWeapon(World& world, const glm::mat4& projection);
 
   GLuint program_ = 0;
-  GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uSunDir_ = -1, uSunColor_ = -1,
-        uAmbient_ = -1, uPointCount_ = -1, uPointPos_ = -1, uPointColor_ = -1, uFog_ = -1;
+  GLint uViewProjection_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uPointCount_ = -1,
+        uPointPos_ = -1, uPointColor_ = -1, uFog_ = -1;
   glm::mat4 viewProjection_{1.0f};
   std::unique_ptr<ShapeMeshes> meshes_;
+  GLuint instanceBuffer_ = 0;
+  std::map<const Mesh*, std::vector<Instance>> batches_;
   int shapesDrawn_ = 0;
 };
 
