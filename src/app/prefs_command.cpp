@@ -157,7 +157,15 @@ int prefsCommand(const PrefsOptions& o) {
                       fmt::format("set-float: '{}' is not a number a float can hold", text));
       prefs->setFloat(key, *v);
     }
-    prefs->commit();
+    if (!prefs->tryCommit()) {
+      // Most often another program kept the write lock past the 5 s wait: the file is sound.
+      const std::string failure = prefs->commitFailure()->message;
+      const bool locked = failure.find("locked") != std::string::npos;
+      prefs->discardPending();
+      return report(kExitUsage, kCommand,
+                    failure + (locked ? " (another program holds its write lock)" : "") + "; " +
+                        key + " was not changed");
+    }
     return kExitOk;
   } catch (const PreferencesError& e) {
     return report(kExitUsage, kCommand,

@@ -98,6 +98,27 @@ TEST_F(PlayStoreTest, ALockReleasedInTimeLosesNothing) {
   EXPECT_EQ(Preferences::open(store_)->getInt("HighScore"), coins);
 }
 
+TEST_F(PlayStoreTest, PrefsSetOnALockedStoreSaysSoOnceAndChangesNothing) {
+  Preferences::open(store_)->setInt("HighScore", 7);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(store_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const char* bin = std::getenv("FIRETEAM_BIN");
+  ASSERT_NE(bin, nullptr);
+  const std::string err = (dir_ / "err").string();
+  const int raw = std::system(
+      (std::string(bin) + " prefs --prefs " + store_.string() + " set-int HighScore 9 2>" + err)
+          .c_str());
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_EQ(readAll(err), "fireteam prefs: cannot save preferences to '" + store_.string() +
+                              "': database is locked (another program holds its write lock); "
+                              "HighScore was not changed\n");
+  EXPECT_EQ(Preferences::open(store_)->getInt("HighScore"), 7);
+}
+
 TEST_F(PlayStoreTest, UnreadableRowsAreReportedBeforePlaying) {
   Preferences::open(store_)->setInt("HighScore", 7);
   sqlite3* db = nullptr;
