@@ -12,6 +12,7 @@
 #include "state/stored_values.h"
 #include "weapons/collect_guns.h"
 #include "weapons/player_weapons.h"
+#include "weapons/weapon_slots.h"
 
 namespace game {
 
@@ -91,7 +92,8 @@ void Player::onTriggerEnter(ft::Collider& other) {
       world().destroy(pickup);
   } else if (pickup.compareTag(pickup_tags::Grenade)) {
     PlayerWeapons* weapons = PlayerWeaponsComponent.get();
-    ft::WeaponBehavior* grenades = weapons ? weapons->behaviorInSlot(10) : nullptr;
+    ft::WeaponBehavior* grenades =
+        weapons ? weapons->behaviorInSlot(weapon_slots::kGrenade) : nullptr;
     world().log().info(std::to_string(grenades ? grenades->ammo : 0));
     addToStored(world().prefs(), keys::GrenadeAmmo, 1);
     if (GamePlayManger::GP)

@@ -13,6 +13,7 @@
 #include "platform/fpskit/player_controller.h"
 #include "platform/fpskit/weapon_behavior.h"
 #include "state/pref_keys.h"
+#include "weapons/weapon_slots.h"
 
 namespace game {
 
@@ -20,9 +21,7 @@ ft::RunInstance<PlayerWeapons> PlayerWeapons::PW;
 
 namespace {
 
-constexpr int kGrenadeSlot = 10;
-// Slots 0 to 16 have fixed roles (holster, backup, store guns, grenades).
-constexpr int kFixedSlots = 17;
+constexpr int kFixedSlots = weapon_slots::count();
 
 // Refuses a player whose slots the switch and the unlock flags could not work with.
 std::string checkSlots(PlayerWeapons& pw) {
@@ -38,6 +37,10 @@ std::string checkSlots(PlayerWeapons& pw) {
     if (!pw.animatorInSlot(i))
       return "weaponOrder[" + std::to_string(i) + "] '" + pw.weaponOrder[i]->name() +
              "' has no Animator";
+    if (i < kFixedSlots && pw.weaponOrder[i]->name() != weapon_slots::kSlots[i].weapon)
+      return "weaponOrder[" + std::to_string(i) + "] is '" + pw.weaponOrder[i]->name() +
+             "'; slot " + std::to_string(i) + " holds '" +
+             std::string(weapon_slots::kSlots[i].weapon) + "'";
   }
   if (pw.grenadeOrder.empty()) return "grenadeOrder is empty; it needs at least one grenade weapon";
   for (size_t g = 0; g < pw.grenadeOrder.size(); ++g) {
@@ -45,6 +48,9 @@ std::string checkSlots(PlayerWeapons& pw) {
     for (const auto& slot : pw.weaponOrder) found = found || (slot && slot == pw.grenadeOrder[g]);
     if (!found) return "grenadeOrder[" + std::to_string(g) + "] is not one of weaponOrder";
   }
+  if (pw.grenadeOrder[0] != pw.weaponOrder[weapon_slots::kGrenade])
+    return "grenadeOrder[0] must be the grenade slot " + std::to_string(weapon_slots::kGrenade) +
+           " of weaponOrder";
   for (auto [name, value] :
        {std::pair{"firstWeapon", pw.firstWeapon}, {"backupWeapon", pw.backupWeapon}})
     if (value < 0 || value >= n)
@@ -205,7 +211,7 @@ void PlayerWeapons::GiveAllWeaponsAndAmmo() {
 }
 
 void PlayerWeapons::GranedeUpdateAmmo() {
-  if (ft::WeaponBehavior* grenades = behaviorInSlot(kGrenadeSlot))
+  if (ft::WeaponBehavior* grenades = behaviorInSlot(weapon_slots::kGrenade))
     grenades->ammo = world().prefs().getInt(keys::GrenadeAmmo);
 }
 

@@ -1,7 +1,6 @@
 // The gun side of PlayerWeapons: unlock flags to owned slots, the HUD picture of the gun in
 // hand, the in-level gun panel, and ownership from gun-details records.
 
-#include <array>
 #include <string>
 #include <utility>
 
@@ -16,20 +15,14 @@
 #include "weapons/custom_guns_details.h"
 #include "weapons/guninfo.h"
 #include "weapons/player_weapons.h"
+#include "weapons/weapon_slots.h"
 
 namespace game {
 
-namespace {
-
-// Unlock flag number -> weapon slot: flags 1..7 give slots 3..9, flags 8..11 slots 13..16.
-constexpr std::array<std::pair<int, int>, 11> kUnlockSlots{
-    {{1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}, {6, 8}, {7, 9}, {8, 13}, {9, 14}, {10, 15}, {11, 16}}};
-
-}  // namespace
-
 void PlayerWeapons::CheckGunAvailable() {
-  for (const auto& [flag, slot] : kUnlockSlots) {
-    if (world().prefs().getInt(keys::unlockKey(flag)) != 1) continue;
+  for (int slot = 0; slot < weapon_slots::count(); ++slot) {
+    const int flag = weapon_slots::kSlots[slot].unlockFlag;
+    if (flag == 0 || world().prefs().getInt(keys::unlockKey(flag)) != 1) continue;
     if (ft::WeaponBehavior* wb = behaviorInSlot(slot)) wb->haveWeapon = true;
   }
 }
