@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/window/screen_capture.h"
 #include "app/window/widget_painter.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/input/input_service.h"
@@ -211,7 +212,16 @@ void PlayerInput::apply(World& world) {
 }
 
 void PlayerInput::updateCapture(World& world, SDL_Window* window) {
-  bool want = livePlayerInput(world) && world.time().timeScale > 0.0f && !cursorFreed_;
+  // A screen opened over the level's own HUD (the result screens) wants the pointer, even
+  // though the clock still runs under it: the HUD that was on top when the level began is
+  // the only one under which the mouse looks.
+  const bool inLevel = livePlayerInput(world) != nullptr;
+  const std::string screen = inLevel ? screenKey(world) : std::string();
+  if (!inLevel)
+    levelScreen_.clear();
+  else if (levelScreen_.empty())
+    levelScreen_ = screen;
+  bool want = inLevel && world.time().timeScale > 0.0f && !cursorFreed_ && screen == levelScreen_;
   if (want != mouseLook_) {
     mouseLook_ = want;
     SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);

@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 
 #include <glm/vec2.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/engine/core/handle.h"
@@ -36,7 +37,8 @@ class PlayerInput {
     screenshotRequested_ = false;
     return r;
   }
-  // Captures the mouse while a level runs with the clock going, unless freed with Tab.
+  // Captures the mouse while a level runs with the clock going and no screen over its HUD,
+  // unless freed with Tab.
   void updateCapture(World& world, SDL_Window* window);
 
  private:
@@ -55,6 +57,7 @@ class PlayerInput {
   glm::vec2 look_{0.0f};
   std::vector<Key> keys_;
   Handle<Slider> dragging_;
+  std::string levelScreen_;  // the screen on top when the current level began
 };
 
 }  // namespace ft::window
