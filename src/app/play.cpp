@@ -13,6 +13,7 @@
 #include "app/bot.h"
 #include "app/commands.h"
 #include "app/exit_status.h"
+#include "app/game_setup.h"
 #include "app/option_checks.h"
 #include "app/store_guard.h"
 #include "level/game_face.h"
@@ -102,21 +103,11 @@ int playCommand(const CommonOptions& common, const PlayOptions& options) {
     return report(kExitUsage, "play",
                   "--skill " + options.skill + " is not a skill (novice, regular, veteran)");
   const int gameType = options.game == "tdm" ? 1 : 0;
-  std::shared_ptr<const Content> content;
-  std::unique_ptr<Preferences> prefs;
-  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath()
-                                                         : std::filesystem::path(options.prefsPath);
-  try {
-    content = Content::loadAndValidate(common.contentDir);
-    prefs = Preferences::open(file);
-  } catch (const ContentError& e) {
-    return report(kExitUsage, "play", e.what());
-  } catch (const PreferencesError& e) {
-    return report(kExitUsage, "play",
-                  std::string(e.what()) +
-                      "\nThe store was left as it is. `fireteam prefs --prefs " + file.string() +
-                      " set-aside` keeps it under a new name so that the next run starts fresh.");
-  }
+  Result<GameSetup> setup = openGame(common.contentDir, options.prefsPath, true);
+  if (!setup) return report(kExitUsage, "play", setup.error());
+  std::shared_ptr<const Content> content = std::move(setup->content);
+  std::unique_ptr<Preferences> prefs = std::move(setup->prefs);
+  const std::filesystem::path file = setup->prefsFile;
   const bool chatty = !options.json && !options.quiet;
   const bool statusLine = chatty && isatty(STDOUT_FILENO);
   if (chatty)

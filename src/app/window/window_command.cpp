@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/exit_status.h"
 #include "app/extra_subcommands.h"
+#include "app/game_setup.h"
 #include "app/scenario/runner.h"
 #include "app/store_guard.h"
 #include "platform/engine/content/content.h"
@@ -203,22 +204,13 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
               << " is not a skill (novice, regular, veteran)\n";
     return 2;
   }
-  std::shared_ptr<const Content> content;
-  std::unique_ptr<Preferences> prefs;
-  std::filesystem::path file = options.prefsPath.empty() ? Preferences::defaultPath()
-                                                         : std::filesystem::path(options.prefsPath);
-  try {
-    content = Content::loadAndValidate(common.contentDir);
-    if (options.scenario.empty()) prefs = Preferences::open(file);
-  } catch (const ContentError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n";
-    return 1;
-  } catch (const PreferencesError& e) {
-    std::cerr << "fireteam: " << e.what() << "\n"
-              << "The store was left as it is. `fireteam prefs --prefs " << file.string()
-              << " set-aside` keeps it under a new name so that the next run starts fresh.\n";
-    return 1;
-  }
+  // A content or store fault is an input error, as for play.
+  Result<app::GameSetup> setup =
+      app::openGame(common.contentDir, options.prefsPath, options.scenario.empty());
+  if (!setup) return app::report(app::kExitUsage, "window", setup.error());
+  std::shared_ptr<const Content> content = std::move(setup->content);
+  std::unique_ptr<Preferences> prefs = std::move(setup->prefs);
+  const std::filesystem::path file = setup->prefsFile;
   try {
     const bool watched = options.screenshot.empty() && options.screenshotsDir.empty();
     GameWindow window(width, height,

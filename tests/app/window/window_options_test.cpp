@@ -2,6 +2,8 @@
 // exit status 2 before any window opens.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "app/commands.h"
@@ -58,6 +60,28 @@ TEST(WindowOptions, CombinationsThatCannotWorkAreUsageErrors) {
     set(options);
     EXPECT_EQ(windowCommand(common, options), 2) << what;
   }
+}
+
+// Content or a store that cannot be used is an input error, as for play, and the file that is
+// not a store is left exactly as it was.
+TEST(WindowOptions, BrokenContentOrStoreIsAnInputError) {
+  app::CommonOptions noContent;
+  noContent.contentDir = "/no/such/content";
+  EXPECT_EQ(windowCommand(noContent, WindowOptions{}), 2);
+
+  const std::filesystem::path notAStore =
+      std::filesystem::temp_directory_path() / "fireteam_window_not_a_store.db";
+  {
+    std::ofstream out(notAStore);
+    out << "x";
+  }
+  app::CommonOptions common;
+  common.contentDir = FIRETEAM_CONTENT_DIR;
+  WindowOptions options;
+  options.prefsPath = notAStore.string();
+  EXPECT_EQ(windowCommand(common, options), 2);
+  EXPECT_EQ(std::filesystem::file_size(notAStore), 1u);
+  std::filesystem::remove(notAStore);
 }
 
 }  // namespace
