@@ -371,30 +371,32 @@ class Execution {
   Check test(const AdCheck& a) {
     return occurrence(control::adCalls(world_, a.call), a.occurrence);
   }
-  bool target(const FieldPath& path, Component*& comp, GameObject*& obj, std::string& err) {
+  // What a trigger or sound check looks at: a component or a scene object.
+  struct Target {
+    Component* component = nullptr;
+    GameObject* object = nullptr;
+  };
+  Result<Target> target(const FieldPath& path) {
     Result<Dyn> r = readPath(world_, path);
-    if (!r) return err = r.error(), false;
-    comp = r->kind == Dyn::Kind::Component ? r->component : nullptr;
-    obj = r->kind == Dyn::Kind::Object ? r->object : nullptr;
-    if (!comp && !obj) return err = toString(path) + " holds " + r->describe(), false;
-    return true;
+    if (!r) return ft::fail(r.error());
+    Target t;
+    t.component = r->kind == Dyn::Kind::Component ? r->component : nullptr;
+    t.object = r->kind == Dyn::Kind::Object ? r->object : nullptr;
+    if (!t.component && !t.object) return ft::fail(toString(path) + " holds " + r->describe());
+    return t;
   }
   Check test(const TriggerCheck& t) {
-    Component* c = nullptr;
-    GameObject* o = nullptr;
-    std::string err;
-    if (!target(t.path, c, o, err)) return {false, err};
-    auto r = control::triggered(world_, c, o, t.trigger);
+    Result<Target> at = target(t.path);
+    if (!at) return {false, at.error()};
+    auto r = control::triggered(world_, at->component, at->object, t.trigger);
     if (!r) return {false, r.error()};
     const bool given = *r;
     return {given == t.given, given ? "given" : "not given"};
   }
   Check test(const PlayedCheck& p) {
-    Component* c = nullptr;
-    GameObject* o = nullptr;
-    std::string err;
-    if (!target(p.path, c, o, err)) return {false, err};
-    auto r = control::started(world_, c, o);
+    Result<Target> at = target(p.path);
+    if (!at) return {false, at.error()};
+    auto r = control::started(world_, at->component, at->object);
     if (!r) return {false, r.error()};
     const bool played = *r;
     return {played == p.played, played ? "played" : "not played"};
