@@ -33,28 +33,27 @@ void BM_NavMeshBuild100x100With200Boxes(benchmark::State& state) {
   const ft::NavMeshBuilder builder = makeMap();
   int polygons = 0;
   for (auto _ : state) {
-    std::string error;
-    auto mesh = builder.build({}, &error);
-    if (!mesh) {
-      state.SkipWithError(error.c_str());
+    auto built = builder.build();
+    if (!built) {
+      state.SkipWithError(built.error().c_str());
       break;
     }
-    polygons = mesh->polygonCount();
-    benchmark::DoNotOptimize(mesh);
+    polygons = (*built)->polygonCount();
+    benchmark::DoNotOptimize(built);
   }
   state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_NavMeshBuild100x100With200Boxes)->Unit(benchmark::kMillisecond);
 
 void BM_NavMeshFindPathAcrossTheMap(benchmark::State& state) {
-  const auto mesh = makeMap().build();
-  if (!mesh) {
+  const auto built = makeMap().build();
+  if (!built) {
     state.SkipWithError("the map has no navigation mesh");
     return;
   }
   std::size_t corners = 0;
   for (auto _ : state) {
-    const auto path = mesh->findPath({-47, 0, -47}, {47, 0, 47});
+    const auto path = (*built)->findPath({-47, 0, -47}, {47, 0, 47});
     corners = path.size();
     benchmark::DoNotOptimize(path.data());
   }

@@ -27,9 +27,8 @@ class Session {
   }
 
   Component* live(const char* className) {
-    std::string error;
-    Component* c = scenario::liveInstance(world_, className, error);
-    return c && c->started() ? c : nullptr;
+    ft::Result<Component*> c = scenario::liveInstance(world_, className);
+    return c && (*c)->started() ? *c : nullptr;
   }
 
   // Steps until the class has a started live instance; false after `limit` frames.

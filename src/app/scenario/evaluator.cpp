@@ -131,8 +131,9 @@ Evaluated evaluateAt(World& world, const Expr& expr, const Variables& vars, int 
               if (it == vars.end()) return {Dyn::none(), "$" + leaf.name + " is not set"};
               return {it->second, {}};
             } else {
-              Resolved r = readPath(world, leaf);
-              return {r.value, r.error};
+              Result<Dyn> r = readPath(world, leaf);
+              if (!r) return {Dyn::none(), r.error()};
+              return {*r, {}};
             }
           },
           expr.leaf);

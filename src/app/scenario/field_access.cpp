@@ -148,17 +148,16 @@ struct Walk {
 
 Walk walk(World& world, const FieldPath& path) {
   Walk w;
-  std::string err;
-  Component* inst = liveInstance(world, path.className, err);
+  Result<Component*> inst = liveInstance(world, path.className);
   size_t first = 0;
   Dyn cur;
   if (inst) {
-    cur = Dyn::ofComponent(inst);
+    cur = Dyn::ofComponent(*inst);
   } else {
     // A class-wide field is read from the class itself, with or without an instance.
     const TypeInfo* type = TypeRegistry::global().find(path.className);
     const FieldInfo* f = type ? type->field(path.segments.front().name) : nullptr;
-    if (!f || !f->isStatic) return w.error = err, w;
+    if (!f || !f->isStatic) return w.error = inst.error(), w;
     w.last.field = f;
     w.last.value = f->get(nullptr);
     w.last = applyIndex(w.last, path.segments.front());
@@ -179,12 +178,9 @@ Walk walk(World& world, const FieldPath& path) {
 
 }  // namespace
 
-Component* liveInstance(World& world, const std::string& className, std::string& error) {
+Result<Component*> liveInstance(World& world, const std::string& className) {
   const TypeInfo* type = TypeRegistry::global().find(className);
-  if (!type) {
-    error = "unknown class " + className;
-    return nullptr;
-  }
+  if (!type) return fail("unknown class " + className);
   if (type->instance)
     if (Component* c = type->instance()) return c;
   auto all = world.findComponentsOfType(*type, true);
@@ -202,42 +198,40 @@ Component* liveInstance(World& world, const std::string& className, std::string&
       std::find_if(all.begin(), all.end(), [](Component* c) { return c->isActiveAndEnabled(); });
   if (active != all.end()) return *active;
   if (!all.empty()) return all.front();
-  error = "no live " + className;
-  return nullptr;
+  return fail("no live " + className);
 }
 
-Resolved readPath(World& world, const FieldPath& path) {
+Result<Dyn> readPath(World& world, const FieldPath& path) {
   Walk w = walk(world, path);
-  if (!w.error.empty()) return {Dyn::none(), w.error};
-  return {w.last.value, {}};
+  if (!w.error.empty()) return fail(w.error);
+  return w.last.value;
 }
 
-std::string writePath(World& world, const FieldPath& path, const Dyn& value) {
+Status writePath(World& world, const FieldPath& path, const Dyn& value) {
   if (path.segments.back().name == "active" && !path.segments.back().index) {
     FieldPath parent = path;
     parent.segments.pop_back();
     GameObject* o = nullptr;
     if (parent.segments.empty()) {
-      std::string err;
-      Component* c = liveInstance(world, path.className, err);
-      if (!c) return err;
-      o = &c->gameObject();
+      Result<Component*> c = liveInstance(world, path.className);
+      if (!c) return fail(c.error());
+      o = &(*c)->gameObject();
     } else {
       Walk w = walk(world, parent);
-      if (!w.error.empty()) return w.error;
+      if (!w.error.empty()) return fail(w.error);
       o = objectOf(w.last.value);
     }
-    if (!o) return toString(path) + ": not a scene object";
+    if (!o) return fail(toString(path) + ": not a scene object");
     if (value.kind != Dyn::Kind::Bool)
-      return toString(path) + ": expected true or false, got " + value.describe();
+      return fail(toString(path) + ": expected true or false, got " + value.describe());
     o->setActive(value.b);
     return {};
   }
   Walk w = walk(world, path);
-  if (!w.error.empty()) return w.error;
-  if (!w.last.field) return toString(path) + ": cannot be written";
+  if (!w.error.empty()) return fail(w.error);
+  if (!w.last.field) return fail(toString(path) + ": cannot be written");
   if (auto written = w.last.field->set(w.last.owner, value); !written)
-    return toString(path) + ": " + written.error();
+    return fail(toString(path) + ": " + written.error());
   return {};
 }
 

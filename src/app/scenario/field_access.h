@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/scenario/script.h"
+#include "platform/engine/core/result.h"
 #include "platform/engine/reflect/dyn.h"
 
 namespace ft {
@@ -17,16 +18,12 @@ class Component;
 
 namespace ft::scenario {
 
-struct Resolved {
-  Dyn value;
-  std::string error;  // set when the path cannot be followed
-};
+// The live instance of a component class by its name in the code; fails for a class that is
+// not known or has no instance.
+Result<Component*> liveInstance(World& world, const std::string& className);
 
-// The live instance of a component class by its name in the code.
-Component* liveInstance(World& world, const std::string& className, std::string& error);
-
-Resolved readPath(World& world, const FieldPath& path);
-// Returns an error text, empty on success.
-std::string writePath(World& world, const FieldPath& path, const Dyn& value);
+// Fails when the path cannot be followed, saying where.
+Result<Dyn> readPath(World& world, const FieldPath& path);
+Status writePath(World& world, const FieldPath& path, const Dyn& value);
 
 }  // namespace ft::scenario

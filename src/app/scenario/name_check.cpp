@@ -79,10 +79,11 @@ class NameChecker {
 
 }  // namespace
 
-std::string checkNames(const Instruction& instruction, const ParseNames& names) {
+Status checkNames(const Instruction& instruction, const ParseNames& names) {
   NameChecker checker(names);
   checker.instruction(instruction);
-  return checker.fault;
+  if (!checker.fault.empty()) return fail(checker.fault);
+  return {};
 }
 
 }  // namespace ft::scenario

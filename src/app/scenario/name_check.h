@@ -7,10 +7,11 @@
 
 #include "app/scenario/parser.h"
 #include "app/scenario/script.h"
+#include "platform/engine/core/result.h"
 
 namespace ft::scenario {
 
-// The fault of the first unknown name, or "" when every name is known.
-std::string checkNames(const Instruction& instruction, const ParseNames& names);
+// Fails with the fault of the first unknown name.
+Status checkNames(const Instruction& instruction, const ParseNames& names);
 
 }  // namespace ft::scenario

@@ -337,8 +337,8 @@ Script Parser::parse(std::string_view text, const std::string& path, const Parse
       throw ParseError(path, line.number, error.what());
     }
     if (names) {
-      if (auto fault = checkNames(script.commands.back().instruction, *names); !fault.empty())
-        throw ParseError(path, line.number, fault);
+      if (auto known = checkNames(script.commands.back().instruction, *names); !known)
+        throw ParseError(path, line.number, known.error());
     }
   }
   return script;

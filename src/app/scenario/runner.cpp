@@ -161,7 +161,7 @@ class Execution {
   bool run(const SetField& f) {
     Dyn v;
     if (!value(f.value, v)) return false;
-    if (auto err = writePath(world_, f.path, v); !err.empty()) return fail(err), false;
+    if (auto written = writePath(world_, f.path, v); !written) return fail(written.error()), false;
     return true;
   }
   bool run(const SetNetwork& n) {
@@ -228,9 +228,9 @@ class Execution {
     return true;
   }
   bool run(const Call& c) {
-    std::string err;
-    Component* target = liveInstance(world_, c.className, err);
-    if (!target) return fail(err), false;
+    Result<Component*> live = liveInstance(world_, c.className);
+    if (!live) return fail(live.error()), false;
+    Component* target = *live;
     const OpInfo* op = target->typeInfo()->op(c.operation);
     if (!op) return fail(c.className + " has no operation " + c.operation), false;
     std::vector<Dyn> args;
@@ -309,9 +309,9 @@ class Execution {
     return compareTo(actual, p.op, p.value);
   }
   Check test(const FieldCompare& f) {
-    Resolved r = readPath(world_, f.path);
-    if (!r.error.empty()) return {false, r.error};
-    return compareTo(r.value, f.op, f.value);
+    Result<Dyn> r = readPath(world_, f.path);
+    if (!r) return {false, r.error()};
+    return compareTo(*r, f.op, f.value);
   }
   Check test(const ActiveScene& s) {
     Scene* a = world_.activeScene();
@@ -371,30 +371,32 @@ class Execution {
   Check test(const AdCheck& a) {
     return occurrence(control::adCalls(world_, a.call), a.occurrence);
   }
-  bool target(const FieldPath& path, Component*& comp, GameObject*& obj, std::string& err) {
-    Resolved r = readPath(world_, path);
-    if (!r.error.empty()) return err = r.error, false;
-    comp = r.value.kind == Dyn::Kind::Component ? r.value.component : nullptr;
-    obj = r.value.kind == Dyn::Kind::Object ? r.value.object : nullptr;
-    if (!comp && !obj) return err = toString(path) + " holds " + r.value.describe(), false;
-    return true;
+  // What a trigger or sound check looks at: a component or a scene object.
+  struct Target {
+    Component* component = nullptr;
+    GameObject* object = nullptr;
+  };
+  Result<Target> target(const FieldPath& path) {
+    Result<Dyn> r = readPath(world_, path);
+    if (!r) return ft::fail(r.error());
+    Target t;
+    t.component = r->kind == Dyn::Kind::Component ? r->component : nullptr;
+    t.object = r->kind == Dyn::Kind::Object ? r->object : nullptr;
+    if (!t.component && !t.object) return ft::fail(toString(path) + " holds " + r->describe());
+    return t;
   }
   Check test(const TriggerCheck& t) {
-    Component* c = nullptr;
-    GameObject* o = nullptr;
-    std::string err;
-    if (!target(t.path, c, o, err)) return {false, err};
-    auto r = control::triggered(world_, c, o, t.trigger);
+    Result<Target> at = target(t.path);
+    if (!at) return {false, at.error()};
+    auto r = control::triggered(world_, at->component, at->object, t.trigger);
     if (!r) return {false, r.error()};
     const bool given = *r;
     return {given == t.given, given ? "given" : "not given"};
   }
   Check test(const PlayedCheck& p) {
-    Component* c = nullptr;
-    GameObject* o = nullptr;
-    std::string err;
-    if (!target(p.path, c, o, err)) return {false, err};
-    auto r = control::started(world_, c, o);
+    Result<Target> at = target(p.path);
+    if (!at) return {false, at.error()};
+    auto r = control::started(world_, at->component, at->object);
     if (!r) return {false, r.error()};
     const bool played = *r;
     return {played == p.played, played ? "played" : "not played"};

@@ -158,7 +158,8 @@ int runPlay(std::shared_ptr<const Content> content, std::unique_ptr<Preferences>
 
 }  // namespace
 
-bool parseSize(const std::string& text, int& width, int& height, std::string& error) {
+Result<WindowSize> parseSize(const std::string& text) {
+  WindowSize size;
   size_t x = text.find('x');
   auto number = [](const std::string& s, int& out) {
     if (s.empty() || s.size() > 5 || s.find_first_not_of("0123456789") != std::string::npos)
@@ -166,22 +167,17 @@ bool parseSize(const std::string& text, int& width, int& height, std::string& er
     out = std::stoi(s);
     return out >= 160 && out <= 7680;
   };
-  if (x == std::string::npos || !number(text.substr(0, x), width) ||
-      !number(text.substr(x + 1), height)) {
-    error = "--size '" + text + "': expected WIDTHxHEIGHT, each 160..7680 (1280x720)";
-    return false;
-  }
-  return true;
+  if (x == std::string::npos || !number(text.substr(0, x), size.width) ||
+      !number(text.substr(x + 1), size.height))
+    return fail("--size '" + text + "': expected WIDTHxHEIGHT, each 160..7680 (1280x720)");
+  return size;
 }
 
 int windowCommand(const app::CommonOptions& common, const WindowOptions& options,
                   const std::function<void(const Capture&)>& onCapture) {
-  int width = 0, height = 0;
-  std::string error;
-  if (!parseSize(options.size, width, height, error)) {
-    std::cerr << "fireteam window: " << error << "\n";
-    return 2;
-  }
+  const Result<WindowSize> size = parseSize(options.size);
+  if (!size) return app::report(app::kExitUsage, "window", size.error());
+  const int width = size->width, height = size->height;
   if (!options.screenshot.empty() && options.frames <= 0) {
     std::cerr << "fireteam window: --screenshot needs --frames N (N > 0)\n";
     return 2;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/window/screen_capture.h"
+#include "platform/engine/core/result.h"
 
 namespace ft::app {
 struct CommonOptions;
@@ -29,8 +30,11 @@ struct WindowOptions {
   std::string fontFile;
 };
 
-// Width and height from "WxH"; false (and a message) when it is not two sizes in 160..7680.
-bool parseSize(const std::string& text, int& width, int& height, std::string& error);
+struct WindowSize {
+  int width = 0, height = 0;
+};
+// Width and height from "WxH"; fails when it is not two sizes in 160..7680.
+Result<WindowSize> parseSize(const std::string& text);
 
 // Runs the command; `onCapture` sees every screen capture (tests check the frames with it).
 int windowCommand(const app::CommonOptions& common, const WindowOptions& options,

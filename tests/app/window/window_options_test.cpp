@@ -24,14 +24,13 @@ TEST(WindowOptions, SizesAreTwoNumbersInRange) {
       {"12a0x720", false, 0, 0},     {"99999999x720", false, 0, 0}, {"", false, 0, 0},
   };
   for (const Case& c : cases) {
-    int w = 0, h = 0;
-    std::string error;
-    EXPECT_EQ(parseSize(c.text, w, h, error), c.ok) << c.text;
+    const Result<WindowSize> size = parseSize(c.text);
+    ASSERT_EQ(size.ok(), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(w, c.w) << c.text;
-      EXPECT_EQ(h, c.h) << c.text;
+      EXPECT_EQ(size->width, c.w) << c.text;
+      EXPECT_EQ(size->height, c.h) << c.text;
     } else {
-      EXPECT_NE(error.find("WIDTHxHEIGHT"), std::string::npos) << c.text;
+      EXPECT_NE(size.error().find("WIDTHxHEIGHT"), std::string::npos) << c.text;
     }
   }
 }

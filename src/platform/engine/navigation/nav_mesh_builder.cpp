@@ -65,11 +65,6 @@ const char* invalidSetting(const NavBuildSettings& s) {
   return nullptr;
 }
 
-std::unique_ptr<NavMesh> fail(std::string* error, std::string reason) {
-  if (error) *error = std::move(reason);
-  return nullptr;
-}
-
 }  // namespace
 
 void NavMeshBuilder::addTriangles(const std::vector<glm::vec3>& vertices,
@@ -108,14 +103,13 @@ void NavMeshBuilder::addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat r
   }
 }
 
-std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
-                                               std::string* error) const {
+Result<std::unique_ptr<NavMesh>> NavMeshBuilder::build(const NavBuildSettings& s) const {
   if (const char* problem = invalidSetting(s)) {
-    return fail(error, fmt::format("navigation build settings: {}", problem));
+    return fail(fmt::format("navigation build settings: {}", problem));
   }
   const int vertexCount = static_cast<int>(vertices_.size() / 3);
   const int triangleCount = static_cast<int>(indices_.size() / 3);
-  if (triangleCount == 0) return fail(error, "navigation mesh: no geometry was added");
+  if (triangleCount == 0) return fail("navigation mesh: no geometry was added");
 
   const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
   const int walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
@@ -142,20 +136,19 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
   const double rows = (double(bmax[2]) - bmin[2]) / s.cellSize + 1.0;
   const double span = double(bmax[1]) - bmin[1];
   if (!std::isfinite(columns * rows * span) || columns * rows > kMaxNavCells) {
-    return fail(error,
-                fmt::format("navigation mesh: the geometry spans ({}, {}, {}) to ({}, {}, {}) m, "
-                            "a grid of {:.3g} x {:.3g} cells; at most {:.0f} cells can be built",
-                            bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2], columns, rows,
-                            kMaxNavCells));
+    return fail(fmt::format(
+        "navigation mesh: the geometry spans ({}, {}, {}) to ({}, {}, {}) m, "
+        "a grid of {:.3g} x {:.3g} cells; at most {:.0f} cells can be built",
+        bmin[0], bmin[1], bmin[2], bmax[0], bmax[1], bmax[2], columns, rows, kMaxNavCells));
   }
   int width = 0, height = 0;
   rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
 
   BuildContext ctx;
   const auto recastFailed = [&](const char* step) {
-    return fail(error, fmt::format("navigation mesh: {} failed ({} triangles, {}x{} cells){}{}",
-                                   step, triangleCount, width, height,
-                                   ctx.errors.empty() ? "" : ": ", ctx.errors));
+    return fail(fmt::format("navigation mesh: {} failed ({} triangles, {}x{} cells){}{}", step,
+                            triangleCount, width, height, ctx.errors.empty() ? "" : ": ",
+                            ctx.errors));
   };
 
   Heightfield solid(rcAllocHeightfield());
@@ -193,8 +186,7 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
     return recastFailed("tracing contours");
   }
   if (contours->nconts == 0) {
-    return fail(error,
-                fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
+    return fail(fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
   }
 
   PolyMesh polys(rcAllocPolyMesh());
@@ -207,8 +199,7 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
     return recastFailed("building the detail mesh");
   }
   if (polys->npolys == 0) {
-    return fail(error,
-                fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
+    return fail(fmt::format("navigation mesh: nothing is walkable in {} triangles", triangleCount));
   }
   for (int i = 0; i < polys->npolys; ++i) {
     if (polys->areas[i] == RC_WALKABLE_AREA) polys->flags[i] = kWalkableFlag;
@@ -239,21 +230,20 @@ std::unique_ptr<NavMesh> NavMeshBuilder::build(const NavBuildSettings& s,
   unsigned char* data = nullptr;
   int dataSize = 0;
   if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-    return fail(error, fmt::format("navigation mesh: packing {} polygons and {} vertices failed",
-                                   polys->npolys, polys->nverts));
+    return fail(fmt::format("navigation mesh: packing {} polygons and {} vertices failed",
+                            polys->npolys, polys->nverts));
   }
 
   auto impl = std::make_unique<NavMesh::Impl>();
   impl->mesh.reset(dtAllocNavMesh());
   if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    return fail(error,
-                fmt::format("navigation mesh: {} polygons do not fit one tile", polys->npolys));
+    return fail(fmt::format("navigation mesh: {} polygons do not fit one tile", polys->npolys));
   }
   impl->query.reset(dtAllocNavMeshQuery());
   if (!impl->query ||
       dtStatusFailed(impl->query->init(impl->mesh.get(), NavMesh::Impl::kMaxSearchNodes))) {
-    return fail(error, "navigation mesh: allocating the query failed");
+    return fail("navigation mesh: allocating the query failed");
   }
   impl->filter.setIncludeFlags(kWalkableFlag);
   impl->agentHeight = s.agentHeight;

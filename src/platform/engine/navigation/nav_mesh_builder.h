@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/core/result.h"
+
 namespace ft {
 
 class NavMesh;
@@ -40,10 +42,9 @@ class NavMeshBuilder {
   // block.
   void addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation);
 
-  // Returns nullptr when nothing is walkable, the settings are unusable or the geometry is too
-  // large or not finite (see kMaxNavCells); `error`, when given, then receives the reason.
-  std::unique_ptr<NavMesh> build(const NavBuildSettings& settings = {},
-                                 std::string* error = nullptr) const;
+  // Fails, saying why, when nothing is walkable, the settings are unusable or the geometry is
+  // too large or not finite (see kMaxNavCells).
+  Result<std::unique_ptr<NavMesh>> build(const NavBuildSettings& settings = {}) const;
 
   bool empty() const { return indices_.empty(); }
   // The same geometry, added in the same order: builds alike.

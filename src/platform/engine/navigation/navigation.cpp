@@ -34,9 +34,13 @@ void Navigation::rebuild() {
   }
   if (mesh_ && builder == builtFrom_) return;
   CostMeter::Scope cost(buildCost);
-  std::string error;
-  mesh_ = builder.build({}, &error);
-  if (!mesh_ && !builder.empty()) world().log().error("navigation mesh: " + error);
+  Result<std::unique_ptr<NavMesh>> built = builder.build();
+  if (built) {
+    mesh_ = std::move(built).value();
+  } else {
+    mesh_.reset();
+    if (!builder.empty()) world().log().error("navigation mesh: " + built.error());
+  }
   builtFrom_ = std::move(builder);
 }
 

@@ -6,9 +6,8 @@
 
 #include <memory>
 
-#include "platform/engine/navigation/nav_mesh_builder.h"
-
 #include "platform/engine/core/world_service.h"
+#include "platform/engine/navigation/nav_mesh_builder.h"
 #include "platform/engine/profile/cost_meter.h"
 
 namespace ft {

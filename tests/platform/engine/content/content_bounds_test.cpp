@@ -120,15 +120,15 @@ TEST(NavMeshBuilderBounds, GeometryTooLargeToBuildIsRefusedWithItsSize) {
     NavMeshBuilder builder;
     builder.addBox({0, -0.5f, 0}, {10, 0.5f, 10}, none);
     builder.addBox({far, 1, 0}, {1, 1, 1}, none);
-    std::string error;
-    EXPECT_EQ(builder.build({}, &error), nullptr);
-    EXPECT_THAT(error, HasSubstr("at most 4194304 cells can be built"));
+    const auto built = builder.build();
+    ASSERT_FALSE(built);
+    EXPECT_THAT(built.error(), HasSubstr("at most 4194304 cells can be built"));
   }
   // The largest floor the game's own maps would need is built as usual.
   NavMeshBuilder builder;
   builder.addBox({0, -0.5f, 0}, {60, 0.5f, 60}, none);
-  std::string error;
-  EXPECT_NE(builder.build({}, &error), nullptr) << error;
+  const auto built = builder.build();
+  EXPECT_TRUE(built) << built.error();
 }
 
 }  // namespace

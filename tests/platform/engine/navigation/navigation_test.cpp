@@ -40,9 +40,9 @@ class NavigationTest : public ::testing::Test {
     for (const Box& b : {kFloor, kWall, kPlatform, kDetached}) {
       builder.addBox(b.center, b.half, kNoRotation);
     }
-    std::string error;
-    mesh_ = builder.build({}, &error).release();
-    ASSERT_NE(mesh_, nullptr) << error;
+    auto built = builder.build();
+    ASSERT_TRUE(built) << built.error();
+    mesh_ = std::move(built).value().release();
   }
   static void TearDownTestSuite() {
     delete mesh_;
@@ -328,9 +328,9 @@ TEST(NavMeshBuilder, RampMakesThePlatformReachableOnlyWhenGentleEnough) {
     SCOPED_TRACE(testing::Message() << "max slope " << c.maxSlope);
     NavBuildSettings settings;
     settings.agentMaxSlope = c.maxSlope;
-    const auto mesh = builder.build(settings);
-    ASSERT_TRUE(mesh);
-    const auto path = mesh->findPath(start, top);
+    const auto built = builder.build(settings);
+    ASSERT_TRUE(built);
+    const auto path = (*built)->findPath(start, top);
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(glm::distance(path.back(), top) < 0.3f, c.reachesTop);
   }
@@ -342,9 +342,9 @@ TEST(NavMeshBuilder, TrianglesOfEitherWindingAreWalkable) {
        {std::vector<uint32_t>{0, 1, 2, 0, 2, 3}, std::vector<uint32_t>{0, 2, 1, 0, 3, 2}}) {
     NavMeshBuilder builder;
     builder.addTriangles(quad, indices);
-    const auto mesh = builder.build();
-    ASSERT_TRUE(mesh);
-    const auto path = mesh->findPath({-3, 0, -3}, {3, 0, 3});
+    const auto built = builder.build();
+    ASSERT_TRUE(built);
+    const auto path = (*built)->findPath({-3, 0, -3}, {3, 0, 3});
     ASSERT_EQ(path.size(), 2u) << "open floor: a straight line";
     EXPECT_NEAR(glm::distance(path.back(), glm::vec3(3, 0, 3)), 0.0f, 0.3f);
   }
@@ -381,9 +381,9 @@ TEST(NavMeshBuilder, NothingWalkableGivesNoMeshAndSaysWhy) {
     SCOPED_TRACE(c.name);
     NavMeshBuilder builder;
     c.fill(builder);
-    std::string error;
-    EXPECT_EQ(builder.build(c.settings, &error), nullptr);
-    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    const auto built = builder.build(c.settings);
+    ASSERT_FALSE(built);
+    EXPECT_NE(built.error().find(c.reason), std::string::npos) << built.error();
   }
 }
 

@@ -355,18 +355,23 @@ TEST_F(PreferencesTest, LockReleasedWithinTheBusyTimeoutCostsNoFailedCommit) {
   prefs->setBusyTimeout(std::chrono::seconds(10));
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-  int released = -1;
-  std::thread holder([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    released = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  });
-  prefs->setInt("HighScore", 5);
-  EXPECT_TRUE(prefs->tryCommit());
-  holder.join();
-  EXPECT_EQ(released, SQLITE_OK);
+  // On a loaded machine the holder may let go before the commit even asks for the lock; such a
+  // round shows nothing, so it is tried again until a commit has really waited.
+  for (int round = 1; round <= 20 && prefs->contendedCommits() == 0; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    int released = -1;
+    std::thread holder([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      released = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    prefs->setInt("HighScore", 5 + round);
+    EXPECT_TRUE(prefs->tryCommit());
+    holder.join();
+    EXPECT_EQ(released, SQLITE_OK);
+    EXPECT_FALSE(prefs->commitFailure().has_value());
+  }
   EXPECT_EQ(prefs->contendedCommits(), 1u);
-  EXPECT_FALSE(prefs->commitFailure().has_value());
   sqlite3_close(other);
 }
 
