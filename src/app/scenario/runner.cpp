@@ -47,7 +47,7 @@ class Execution {
             const RunSettings& settings, const std::function<void(World&)>& observer)
       : script_(script), world_(WorldOptions{std::move(content), nullptr, 0}), settings_(settings) {
     control::applyScenarioPlatform(world_);
-    world_.onFrameEnd = observer;
+    if (observer) frameObserver_ = world_.onFrameEnd(observer);
   }
 
   FileResult run() {
@@ -404,6 +404,7 @@ class Execution {
 
   const Script& script_;
   World world_;
+  Subscription frameObserver_;
   const RunSettings& settings_;
   size_t logged_ = 0;
   bool error_ = false;

@@ -121,7 +121,7 @@ int runPlay(std::shared_ptr<const Content> content, std::unique_ptr<Preferences>
   const bool fixedTime = !options.screenshot.empty() || !options.screenshotsDir.empty();
   std::unique_ptr<app::Bot> bot;
   if (options.bot) bot = std::make_unique<app::Bot>(world, skill, options.seed);
-  world.onFrameEnd = [&](World& w) { presenter.present(w, false, !bot); };
+  Subscription presenting = world.onFrameEnd([&](World& w) { presenter.present(w, false, !bot); });
   world.loadScene(0);
   auto last = std::chrono::steady_clock::now();
   int status = app::kExitOk;
@@ -151,7 +151,7 @@ int runPlay(std::shared_ptr<const Content> content, std::unique_ptr<Preferences>
       std::cout << fmt::format("level {} ended after {:.0f} s of game time; reward {}, coins {}\n",
                                record.level + 1, record.gameTime, record.reward, record.coins);
   }
-  world.onFrameEnd = nullptr;
+  presenting.reset();
   if (status == app::kExitOk && store.finish()) status = app::kExitUsage;
   return status;
 }

@@ -121,7 +121,7 @@ void World::step(float realDt) {
   // A store that cannot be saved keeps the writes pending for the next frame's commit; the
   // command decides when to give up (see Preferences::commitFailure).
   prefs_->tryCommit();
-  if (onFrameEnd) onFrameEnd(*this);
+  frameEnded_.emit(*this);
 }
 
 void World::runStarts() {

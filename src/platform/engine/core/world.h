@@ -162,9 +162,11 @@ class World {
   void invoke(Component& target, std::function<void()> call, float delay);
   void cancelInvoke(Component& target, std::string_view opName);
 
-  // Called at the very end of every frame: a viewer (the window) draws the World as the frame
-  // left it. It reads only; it must not change or step the World.
-  std::function<void(World&)> onFrameEnd;
+  // Called at the very end of every frame, while the Subscription lives: a viewer (the window)
+  // draws the World as the frame left it. It reads only; it must not change or step the World.
+  Subscription onFrameEnd(std::function<void(World&)> listener) {
+    return frameEnded_.subscribe(std::move(listener));
+  }
 
   // Called with every object whose transform changed and that has transform observers in
   // its subtree (see GameObject::addTransformObserver); listeners keep the Subscription.
@@ -271,6 +273,7 @@ class World {
   uint64_t nextInvocationSeq_ = 0;
 
   Signal<GameObject&> transformChanged_;
+  Signal<World&> frameEnded_;
   std::unordered_map<const RunValueDecl*, void*> runValues_;
   static inline World* inUse_ = nullptr;
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
