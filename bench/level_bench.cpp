@@ -206,6 +206,10 @@ void BM_LevelHitch(benchmark::State& state) {
   state.counters["worst_us"] = worst * 1e6;
   state.counters["worst_frame"] = static_cast<double>(worstFrame);
   state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
+  // How many frames are over the goal's 4x the median, and the next-worst one after the worst.
+  state.counters["frames_over_4x"] = static_cast<double>(
+      sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 4.0 * median));
+  state.counters["second_worst_us"] = sorted.size() > 1 ? sorted[sorted.size() - 2] * 1e6 : 0.0;
   state.counters["load_frames"] = loads;
   state.counters["worst_load_ms"] = worstLoad * 1e3;
 }
