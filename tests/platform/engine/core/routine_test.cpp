@@ -268,7 +268,8 @@ TEST_F(RoutineOrder, ARoutineThatStopsItselfRunsOnToItsWaitAndIsFreedThen) {
 TEST_F(RoutineOrder, StopsAndEndsKeepTheOrderOfTheRest) {
   // Ends and stops in the middle of the list, then new routines: the survivors keep their
   // order and the new ones follow, each resumed once a frame.
-  for (int i = 0; i < 8; ++i) start(tracer, tracer->tick("r" + std::to_string(i), i % 2 ? 2 : 6));
+  const char* names[] = {"r0", "r1", "r2", "r3", "r4", "r5", "r6", "r7"};
+  for (int i = 0; i < 8; ++i) start(tracer, tracer->tick(names[i], i % 2 ? 2 : 6));
   tracer->stopRoutine(ids[4]);
   world.stepFrames(2, kDt);
   start(tracer, tracer->tick("new", 2));
