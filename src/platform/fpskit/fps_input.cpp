@@ -1,5 +1,7 @@
 #include "platform/fpskit/fps_input.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/reflect/reflect.h"
 
 namespace ft {

@@ -251,6 +251,7 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> startQueue_;
+  std::vector<Component*> startBatch_;
   bool destructionPending_ = false;
   std::vector<std::pair<Handle<GameObject>, double>> delayedDestroys_;
   std::vector<Handle<Component>> componentDestroys_;

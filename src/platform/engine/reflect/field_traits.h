@@ -1,11 +1,14 @@
 #pragma once
 // How each supported field type is read from JSON, read as a Dyn and written from a Dyn.
 // Plain structs (wave records and the like) fall back to their registered StructInfo.
+// JSON is only forward-declared here: every component's source includes this header, so the
+// readers below go through the out-of-line helpers of field_traits.cpp.
 
 #include <cmath>
 #include <glm/glm.hpp>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <vector>
@@ -27,6 +30,24 @@ void loadEventCall(Event& event, const nlohmann::json& j, LoadContext& ctx);
 const std::vector<std::string>& enumNames(std::type_index type);
 void registerEnumNames(std::type_index type, std::vector<std::string> names);
 
+// Readers of one JSON value; each fails through ctx, naming what was expected.
+bool loadBool(const nlohmann::json& j, LoadContext& ctx);
+int64_t loadInteger(const nlohmann::json& j, LoadContext& ctx);
+float loadFloat(const nlohmann::json& j, LoadContext& ctx);
+double loadDouble(const nlohmann::json& j, LoadContext& ctx);
+std::string loadString(const nlohmann::json& j, LoadContext& ctx);
+// An enumerator's index in `names` when written as a name, else the integer written.
+int64_t loadEnumerator(const nlohmann::json& j, const std::vector<std::string>& names,
+                       LoadContext& ctx);
+void loadFloats(const nlohmann::json& j, float* out, int n, LoadContext& ctx);
+// An object path, or nothing for null.
+std::optional<std::string> loadObjectPath(const nlohmann::json& j, LoadContext& ctx);
+// The length of an array, failing on anything else; jsonElement is its i-th value.
+size_t loadArraySize(const nlohmann::json& j, LoadContext& ctx);
+const nlohmann::json& jsonElement(const nlohmann::json& j, size_t i);
+// Sets the fields of `owner` named in the JSON object `j` through `s`.
+void loadStructFields(void* owner, const StructInfo& s, const nlohmann::json& j, LoadContext& ctx);
+
 template <class E>
 void registerEnum(std::vector<std::string> names) {
   registerEnumNames(typeid(E), std::move(names));
@@ -43,14 +64,7 @@ struct FieldTraits {
   }
   static std::string typeName() { return info().name; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_object()) ctx.fail("expected an object (" + typeName() + ")");
-    const StructInfo& s = info();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      PathScope scope(ctx, it.key());
-      const FieldInfo* f = s.field(it.key());
-      if (!f) ctx.fail("unknown field '" + it.key() + "' of " + s.name);
-      f->load(&v, it.value(), ctx);
-    }
+    loadStructFields(&v, info(), j, ctx);
   }
   static Dyn get(T& v) { return Dyn::ofStruct(&v, &info()); }
   static std::string set(T&, const Dyn&) { return "a " + typeName() + " cannot be set as a whole"; }
@@ -59,10 +73,7 @@ struct FieldTraits {
 template <>
 struct FieldTraits<bool> {
   static std::string typeName() { return "bool"; }
-  static void load(bool& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_boolean()) ctx.fail("expected true or false");
-    v = j.get<bool>();
-  }
+  static void load(bool& v, const nlohmann::json& j, LoadContext& ctx) { v = loadBool(j, ctx); }
   static Dyn get(bool& v) { return Dyn::ofBool(v); }
   static std::string set(bool& v, const Dyn& d) {
     if (d.kind != Dyn::Kind::Bool) return wrongType("a boolean", d);
@@ -75,8 +86,7 @@ template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
   static std::string typeName() { return "int"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("expected an integer");
-    auto x = j.get<int64_t>();
+    int64_t x = loadInteger(j, ctx);
     if (x < std::numeric_limits<T>::min() || x > std::numeric_limits<T>::max())
       ctx.fail("integer out of range");
     v = static_cast<T>(x);
@@ -98,8 +108,10 @@ requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
   static std::string typeName() { return "float"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_number()) ctx.fail("expected a number");
-    v = j.get<T>();
+    if constexpr (std::is_same_v<T, float>)
+      v = loadFloat(j, ctx);
+    else
+      v = static_cast<T>(loadDouble(j, ctx));
   }
   static Dyn get(T& v) { return Dyn::ofFloat(static_cast<double>(v)); }
   static std::string set(T& v, const Dyn& d) {
@@ -114,17 +126,7 @@ requires std::is_enum_v<T>
 struct FieldTraits<T> {
   static std::string typeName() { return "enum"; }
   static void load(T& v, const nlohmann::json& j, LoadContext& ctx) {
-    const auto& names = enumNames(typeid(T));
-    if (j.is_string()) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == j.get<std::string>()) {
-          v = static_cast<T>(i);
-          return;
-        }
-      ctx.fail("unknown enumerator '" + j.get<std::string>() + "'");
-    }
-    if (!j.is_number_integer()) ctx.fail("expected an enumerator name or an integer");
-    v = static_cast<T>(j.get<int64_t>());
+    v = static_cast<T>(loadEnumerator(j, enumNames(typeid(T)), ctx));
   }
   static Dyn get(T& v) { return Dyn::ofInt(static_cast<int64_t>(v)); }
   static std::string set(T& v, const Dyn& d) {
@@ -138,8 +140,7 @@ template <>
 struct FieldTraits<std::string> {
   static std::string typeName() { return "string"; }
   static void load(std::string& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_string()) ctx.fail("expected a string");
-    v = j.get<std::string>();
+    v = loadString(j, ctx);
   }
   static Dyn get(std::string& v) { return Dyn::ofString(v); }
   static std::string set(std::string& v, const Dyn& d) {
@@ -154,12 +155,9 @@ struct VecTraits {
   using V = glm::vec<N, float, glm::defaultp>;
   static std::string typeName() { return "vec" + std::to_string(N); }
   static void load(V& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != N)
-      ctx.fail("expected an array of " + std::to_string(N) + " numbers");
-    for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
-      v[i] = j[i].get<float>();
-    }
+    float read[N];
+    loadFloats(j, read, N, ctx);
+    for (int i = 0; i < N; ++i) v[i] = read[i];
   }
   static Dyn get(V& v) {
     std::string s = "(";
@@ -178,13 +176,7 @@ struct FieldTraits<glm::vec4> : VecTraits<4> {};
 template <>
 struct FieldTraits<Sprite> {
   static std::string typeName() { return "sprite"; }
-  static void load(Sprite& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) return v = {}, void();
-    if (!j.is_string()) ctx.fail("expected a sprite name");
-    if (!ctx.hasSprite(j.get<std::string>()))
-      ctx.fail("unknown sprite '" + j.get<std::string>() + "'");
-    v.name = j.get<std::string>();
-  }
+  static void load(Sprite& v, const nlohmann::json& j, LoadContext& ctx);
   static Dyn get(Sprite& v) { return Dyn::ofString(v.name); }
   static std::string set(Sprite& v, const Dyn& d) {
     if (d.kind != Dyn::Kind::String) return wrongType("a sprite name", d);
@@ -196,13 +188,7 @@ struct FieldTraits<Sprite> {
 template <>
 struct FieldTraits<AudioClip> {
   static std::string typeName() { return "audio clip"; }
-  static void load(AudioClip& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) return v = {}, void();
-    if (!j.is_string()) ctx.fail("expected an audio clip name");
-    if (!ctx.hasAudioClip(j.get<std::string>()))
-      ctx.fail("unknown audio clip '" + j.get<std::string>() + "'");
-    v.name = j.get<std::string>();
-  }
+  static void load(AudioClip& v, const nlohmann::json& j, LoadContext& ctx);
   static Dyn get(AudioClip& v) { return Dyn::ofString(v.name); }
   static std::string set(AudioClip& v, const Dyn& d) {
     if (d.kind != Dyn::Kind::String) return wrongType("an audio clip name", d);
@@ -214,12 +200,7 @@ struct FieldTraits<AudioClip> {
 template <>
 struct FieldTraits<TemplateRef> {
   static std::string typeName() { return "template"; }
-  static void load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) return v = {}, void();
-    if (!j.is_string()) ctx.fail("expected a template name");
-    v.tmpl = ctx.findTemplate(j.get<std::string>());
-    if (!v.tmpl) ctx.fail("unknown template '" + j.get<std::string>() + "'");
-  }
+  static void load(TemplateRef& v, const nlohmann::json& j, LoadContext& ctx);
   static Dyn get(TemplateRef& v) { return Dyn::ofString(v ? v.name() : std::string()); }
   static std::string set(TemplateRef&, const Dyn&) {
     return "templates cannot be set from a scenario";
@@ -229,13 +210,7 @@ struct FieldTraits<TemplateRef> {
 template <>
 struct FieldTraits<Event> {
   static std::string typeName() { return "event"; }
-  static void load(Event& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected an array of calls");
-    for (size_t i = 0; i < j.size(); ++i) {
-      PathScope scope(ctx, std::to_string(i));
-      loadEventCall(v, j[i], ctx);
-    }
-  }
+  static void load(Event& v, const nlohmann::json& j, LoadContext& ctx);
   static Dyn get(Event& v) { return Dyn::ofInt(static_cast<int64_t>(v.count())); }
   static std::string set(Event&, const Dyn&) { return "events cannot be set from a scenario"; }
 };
@@ -243,14 +218,7 @@ struct FieldTraits<Event> {
 template <>
 struct FieldTraits<Handle<GameObject>> {
   static std::string typeName() { return "object"; }
-  static void load(Handle<GameObject>& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) return v.reset();
-    if (!j.is_string()) ctx.fail("expected an object path");
-    ctx.deferObject(j.get<std::string>(), [&v](GameObject* o) {
-      v = o;
-      return std::string();
-    });
-  }
+  static void load(Handle<GameObject>& v, const nlohmann::json& j, LoadContext& ctx);
   static Dyn get(Handle<GameObject>& v) { return Dyn::ofObject(v.get()); }
   static std::string set(Handle<GameObject>& v, const Dyn& d) {
     if (d.kind == Dyn::Kind::None) return v.reset(), std::string();
@@ -267,9 +235,9 @@ struct FieldTraits<Handle<T>> {
     return t ? t->name : "component";
   }
   static void load(Handle<T>& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (j.is_null()) return v.reset();
-    if (!j.is_string()) ctx.fail("expected an object path");
-    std::string path = j.get<std::string>();
+    std::optional<std::string> found = loadObjectPath(j, ctx);
+    if (!found) return v.reset();
+    std::string path = std::move(*found);
     ctx.deferObject(path, [&v, path](GameObject* o) {
       T* c = o->getComponent<T>();
       if (!c) return "object '" + path + "' has no " + typeName();
@@ -300,18 +268,18 @@ struct FieldTraits<std::vector<T>> {
     return o;
   }
   static void load(std::vector<T>& v, const nlohmann::json& j, LoadContext& ctx) {
-    if (!j.is_array()) ctx.fail("expected an array");
+    size_t n = loadArraySize(j, ctx);
     // Sized once before elements load: deferred references point into the elements.
     v.clear();
-    v.resize(j.size());
-    for (size_t i = 0; i < j.size(); ++i) {
+    v.resize(n);
+    for (size_t i = 0; i < n; ++i) {
       PathScope scope(ctx, std::to_string(i));
       if constexpr (std::is_same_v<T, bool>) {
         bool b = false;
-        FieldTraits<bool>::load(b, j[i], ctx);
+        FieldTraits<bool>::load(b, jsonElement(j, i), ctx);
         v[i] = b;
       } else {
-        FieldTraits<T>::load(v[i], j[i], ctx);
+        FieldTraits<T>::load(v[i], jsonElement(j, i), ctx);
       }
     }
   }
