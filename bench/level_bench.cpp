@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
@@ -32,6 +33,8 @@ void BM_LevelFrame(benchmark::State& state) {
   // player, is counted apart.
   state.counters["frame_us"] = (level.gameSeconds() - gameSeconds) / frames * 1e6;
   state.counters["bot_us"] = (level.botSeconds() - botSeconds) / frames * 1e6;
+  // Counted from two seconds past the set-up, while the level's lists may still grow (bullet
+  // marks live ten seconds); the steady-state figure of the goal is BM_LevelAllocations.
   state.counters["allocs_per_frame"] = static_cast<double>(level.gameAllocations() - game) / frames;
   state.counters["bot_allocs_per_frame"] =
       static_cast<double>(level.botAllocations() - bot) / frames;
@@ -45,6 +48,40 @@ BENCHMARK(BM_LevelFrame)
     ->Arg(120)
     ->Arg(200)
     ->Unit(benchmark::kMicrosecond);
+
+// Heap allocations of the world's frames in steady state, counted over a fixed stretch of
+// play. Steady state: the level has played a minute past its set-up, six lifetimes of the
+// bullet marks, so every list the level fills has grown to what the fight needs. Any
+// allocation after that is reported, and the goals table marks the goal missed.
+void BM_LevelAllocations(benchmark::State& state) {
+  constexpr int kSettleFrames = 60 * 60;
+  constexpr int kCountedFrames = 60 * 60;
+  double perFrame = 0.0;
+  uint64_t counted = 0;
+  for (auto _ : state) {
+    bench::LevelHarness level(static_cast<int>(state.range(0)));
+    for (int i = 0; i < kSettleFrames; ++i) level.frame();
+    const uint64_t before = level.gameAllocations();
+    level.traceGameAllocations(bench::allocationTraceRequested());
+    for (int i = 0; i < kCountedFrames; ++i) level.frame();
+    level.traceGameAllocations(false);
+    counted = level.gameAllocations() - before;
+    perFrame = static_cast<double>(counted) / kCountedFrames;
+    state.counters["soldiers"] = level.livingEnemies();
+  }
+  state.counters["allocs_per_frame"] = perFrame;
+  state.counters["allocations"] = static_cast<double>(counted);
+  state.counters["frames"] = kCountedFrames;
+  state.SetLabel(counted == 0 ? "none"
+                              : "MISSED: " + std::to_string(counted) +
+                                    " allocations (FIRETEAM_BENCH_ALLOC_TRACE=1 shows them)");
+}
+BENCHMARK(BM_LevelAllocations)
+    ->Arg(5)
+    ->Arg(60)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Where the frame goes: the physics step and queries and the navigation requests are
 // measured by the engine's cost meters; the bot's decisions by the harness; the game logic
@@ -169,6 +206,10 @@ void BM_LevelHitch(benchmark::State& state) {
   state.counters["worst_us"] = worst * 1e6;
   state.counters["worst_frame"] = static_cast<double>(worstFrame);
   state.counters["worst_to_median"] = median > 0 ? worst / median : 0.0;
+  // How many frames are over the goal's 4x the median, and the next-worst one after the worst.
+  state.counters["frames_over_4x"] = static_cast<double>(
+      sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 4.0 * median));
+  state.counters["second_worst_us"] = sorted.size() > 1 ? sorted[sorted.size() - 2] * 1e6 : 0.0;
   state.counters["load_frames"] = loads;
   state.counters["worst_load_ms"] = worstLoad * 1e3;
 }

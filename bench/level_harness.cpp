@@ -58,7 +58,9 @@ void LevelHarness::frame() {
   bot_->think();
   const uint64_t b = allocations();
   const double t1 = threadSeconds();
+  if (traceGame_) bench::traceAllocations(true);
   world_->step(kDt);
+  bench::traceAllocations(false);
   const double t2 = threadSeconds();
   botAllocations_ += b - a;
   gameAllocations_ += allocations() - b;

@@ -32,6 +32,8 @@ class LevelHarness {
   // the game's cost without the bot, and without other processes' time slices.
   double gameSeconds() const { return gameSeconds_; }
   double botSeconds() const { return botSeconds_; }
+  // Call stacks of the allocations inside the world's frames to stderr (see alloc_counter.h).
+  void traceGameAllocations(bool on) { traceGame_ = on; }
 
  private:
   void topUp(int soldiers);
@@ -41,6 +43,7 @@ class LevelHarness {
   uint64_t botAllocations_ = 0;
   double gameSeconds_ = 0;
   double botSeconds_ = 0;
+  bool traceGame_ = false;
 };
 
 // Processor time of the calling thread, in seconds.

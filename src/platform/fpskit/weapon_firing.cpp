@@ -25,6 +25,9 @@ namespace {
 constexpr float kRayStartShare = 0.9f;  // of the player–camera distance
 constexpr float kReadoutDelay = 0.01f;  // seconds on an enemy before the readout shows
 constexpr float kMarkLift = 0.005f;     // keeps a mark just off its surface
+// Marks gather on the surfaces a fight hits: room for a few volleys at once, made when a
+// surface's child list is full, so marks come and go there without growing it step by step.
+constexpr size_t kMarkRoom = 32;
 constexpr double kTimeEpsilon = 1e-9;
 const glm::vec4 kCrosshairWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kCrosshairRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -134,6 +137,8 @@ void WeaponBehavior::placeBulletMark(const RaycastHit& hit) {
   glm::vec3 position = hit.point + hit.normal * kMarkLift;
   glm::quat rotation = math::lookRotation(hit.normal);
   GameObject* mark = nullptr;
+  if (surface.children().size() == surface.children().capacity())
+    surface.reserveChildren(kMarkRoom);
   if (const Template* t = bulletMark.tmpl) {
     mark = world().instantiate(*t, position, rotation, &surface);
   } else {

@@ -30,13 +30,44 @@ const TypeInfo& Animator::kType = reflect<Animator>("Animator")
                                       .op("Play", &Animator::play)
                                       .info();
 
-void Animator::setTrigger(const std::string& name) {
-  setTriggers_.insert(name);
-  if (triggerCounts_[name]++ == 0) triggerRecord_.push_back(name);
+namespace {
+// Room for the triggers an animator typically uses, made with the animator so that the
+// first use of each in play does not allocate.
+constexpr size_t kTypicalTriggers = 8;
+}  // namespace
+
+Animator::Animator() {
+  triggers_.reserve(kTypicalTriggers);
+  triggerRecord_.reserve(kTypicalTriggers);
 }
 
-void Animator::resetTrigger(const std::string& name) { setTriggers_.erase(name); }
-bool Animator::isTriggerSet(const std::string& name) const { return setTriggers_.count(name) > 0; }
+Animator::Trigger* Animator::findTrigger(std::string_view name) {
+  for (Trigger& t : triggers_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+const Animator::Trigger* Animator::findTrigger(std::string_view name) const {
+  for (const Trigger& t : triggers_)
+    if (t.name == name) return &t;
+  return nullptr;
+}
+
+void Animator::setTrigger(const std::string& name) {
+  Trigger* t = findTrigger(name);
+  if (!t) t = &triggers_.emplace_back(Trigger{name});
+  t->set = true;
+  if (t->count++ == 0) triggerRecord_.push_back(name);
+}
+
+void Animator::resetTrigger(const std::string& name) {
+  if (Trigger* t = findTrigger(name)) t->set = false;
+}
+
+bool Animator::isTriggerSet(const std::string& name) const {
+  const Trigger* t = findTrigger(name);
+  return t && t->set;
+}
 
 void Animator::setBool(const std::string& name, bool value) { bools_[name] = value; }
 bool Animator::getBool(const std::string& name) const { return lookup(bools_, name); }
@@ -55,13 +86,18 @@ std::vector<AnimatorClipInfo> Animator::currentClips(int layer) const {
 }
 
 bool Animator::wasTriggered(const std::string& name) const {
-  return triggerCounts_.count(name) > 0;
+  const Trigger* t = findTrigger(name);
+  return t && t->count > 0;
 }
-int Animator::triggerCount(const std::string& name) const { return lookup(triggerCounts_, name); }
+
+int Animator::triggerCount(const std::string& name) const {
+  const Trigger* t = findTrigger(name);
+  return t ? t->count : 0;
+}
 
 void Animator::clearRecord() {
   triggerRecord_.clear();
-  triggerCounts_.clear();
+  for (Trigger& t : triggers_) t.count = 0;
 }
 
 void Animator::clearAllRecords(World& world) {

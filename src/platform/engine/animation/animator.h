@@ -6,8 +6,8 @@
 // Every trigger given is recorded until clearRecord(), for tests and the scenario runner.
 
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/component.h"
@@ -24,6 +24,8 @@ struct AnimatorClipInfo {
 
 class Animator : public Component {
  public:
+  Animator();
+
   float speed = 1.0f;
   // The clip that plays before any state is played (content may leave it empty).
   std::string defaultClip;
@@ -56,13 +58,22 @@ class Animator : public Component {
  private:
   static const TypeInfo& kType;
 
-  std::set<std::string, std::less<>> setTriggers_;
+  // Every trigger name given to this animator, with whether it is set and how often it was
+  // given since the last clearRecord(). Entries stay when a trigger is reset or the record
+  // cleared, so that setting a trigger again costs no allocation; an animator uses a handful.
+  struct Trigger {
+    std::string name;
+    bool set = false;
+    int count = 0;
+  };
+  Trigger* findTrigger(std::string_view name);
+  const Trigger* findTrigger(std::string_view name) const;
+  std::vector<Trigger> triggers_;
   std::map<std::string, bool, std::less<>> bools_;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, int, std::less<>> integers_;
   std::string lastPlayed_;
   std::vector<std::string> triggerRecord_;
-  std::map<std::string, int, std::less<>> triggerCounts_;
 };
 
 }  // namespace ft

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -9,7 +11,85 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/reflect/type_info.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FT_POOL_POISON 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define FT_POOL_POISON 1
+#endif
+#ifdef FT_POOL_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ft {
+
+namespace {
+
+// Storage for objects, carved from chunks and kept for reuse when an object is freed; never
+// returned to the heap, so that a World outliving the thread's other objects at exit can
+// still give its objects back. Chunks make a burst of new objects (a volley of bullet marks)
+// cost one allocation. Kept storage is poisoned under the address sanitizer, so a use after
+// free is still caught.
+constexpr std::size_t kChunkObjects = 32;
+
+struct ObjectStorage {
+  std::vector<void*> kept;
+  std::vector<void*> chunks;
+};
+
+ObjectStorage& objectStorage() {
+  thread_local auto* storage = new ObjectStorage;
+  return *storage;
+}
+
+void poison([[maybe_unused]] void* block) {
+#ifdef FT_POOL_POISON
+  ASAN_POISON_MEMORY_REGION(block, sizeof(GameObject));
+#endif
+}
+
+void unpoison([[maybe_unused]] void* block) {
+#ifdef FT_POOL_POISON
+  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(GameObject));
+#endif
+}
+
+}  // namespace
+
+void* GameObject::operator new(std::size_t size) {
+  if (size != sizeof(GameObject)) return ::operator new(size);
+  ObjectStorage& s = objectStorage();
+  if (s.kept.empty()) {
+    // Room in both lists first, so that nothing below can fail half-way.
+    s.chunks.reserve(s.chunks.size() + 1);
+    s.kept.reserve(s.kept.size() + s.chunks.size() * kChunkObjects + kChunkObjects);
+    auto* chunk = static_cast<std::byte*>(::operator new(kChunkObjects * sizeof(GameObject)));
+    s.chunks.push_back(chunk);
+    for (std::size_t i = kChunkObjects; i-- > 0;) {
+      void* block = chunk + i * sizeof(GameObject);
+      poison(block);
+      s.kept.push_back(block);
+    }
+  }
+  void* block = s.kept.back();
+  s.kept.pop_back();
+  unpoison(block);
+  return block;
+}
+
+void GameObject::operator delete(void* storage, std::size_t size) noexcept {
+  if (size != sizeof(GameObject)) return ::operator delete(storage);
+  poison(storage);
+  // The kept list has room for every block of this thread's chunks (reserved when a chunk is
+  // made); only an object freed on another thread than made it can find it full. A block
+  // that cannot be kept then stays unused: it is part of a chunk and cannot be freed alone.
+  std::vector<void*>& kept = objectStorage().kept;
+  try {
+    kept.push_back(storage);
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {
   joinTable(world.handles_);

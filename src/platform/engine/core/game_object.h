@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, active flag, place in the hierarchy, transform and
 // components. Owned by the World; game code refers to it through Handle<GameObject>.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,6 +52,11 @@ class GameObject final : public EngineObject {
  public:
   GameObject(World& world, std::string name);
   ~GameObject() override;
+  // Objects come and go in play (bullet marks, drops, soldiers): the storage of freed ones is
+  // kept, per thread, for the next, so making an object costs no heap allocation once the
+  // game has had as many at once before.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* storage, std::size_t size) noexcept;
 
   World& world() const { return world_; }
   Scene* scene() const { return scene_; }
@@ -78,6 +84,13 @@ class GameObject final : public EngineObject {
   const std::vector<GameObject*>& children() const { return children_; }
   size_t childCount() const { return children_.size(); }
   GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  // Makes room for `extra` more children than the object has, when it has less: for objects
+  // that collect many short-lived children (bullet marks), so they come and go without
+  // growing the list one step at a time.
+  void reserveChildren(size_t extra) {
+    if (children_.capacity() - children_.size() < extra)
+      children_.reserve(children_.size() + extra);
+  }
   // Path of child names separated by '/', "[N]" selects child N.
   GameObject* findChild(std::string_view path) const;
   void setParent(GameObject* parent, bool worldPositionStays = true);

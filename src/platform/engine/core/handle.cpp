@@ -54,6 +54,8 @@ uint32_t HandleTable::acquire(EngineObject* target) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    // Room for every slot in the free list, so that releasing one never allocates.
+    if (free_.capacity() < slots_.capacity()) free_.reserve(slots_.capacity());
   }
   slots_[index].target = target;
   return index;

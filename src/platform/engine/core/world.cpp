@@ -10,6 +10,7 @@ using world_detail::kTimeEpsilon;
 
 namespace {
 constexpr int kMaxFixedStepsPerFrame = 10;
+constexpr size_t kTypicalDelayedDestroys = 64;
 }  // namespace
 
 World::World(WorldOptions options)
@@ -17,6 +18,9 @@ World::World(WorldOptions options)
       prefs_(options.prefs ? std::move(options.prefs) : Preferences::inMemory()),
       random_(options.seed) {
   use();
+  // Timed destructions come in bursts (a volley of bullet marks); room for a typical burst
+  // keeps the first ones in play from growing the list.
+  delayedDestroys_.reserve(kTypicalDelayedDestroys);
 }
 
 World::~World() {
@@ -41,8 +45,8 @@ World::~World() {
   }
   objects_.clear();
   components_.clear();
-  for (RoutineEntry* r : routines_)
-    if (r->handle) r->handle.destroy();
+  for (RoutineSlot& r : routines_)
+    if (r.handle) r.handle.destroy();
   routines_.clear();
   invocations_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {
@@ -126,7 +130,10 @@ void World::step(float realDt) {
 
 void World::runStarts() {
   while (!startQueue_.empty()) {
-    std::vector<Component*> batch;
+    // The batch is a kept list swapped with the queue, so both keep their storage; start
+    // steps queue into the emptied queue, which is not re-entered.
+    std::vector<Component*>& batch = startBatch_;
+    batch.clear();
     batch.swap(startQueue_);
     for (Component* c : batch) {
       // Queued once per enable step; one disabled or destroyed since waits for the next.

@@ -32,6 +32,13 @@ int clampToInt(long long mb) {
 }  // namespace
 
 int machineMemoryMB() {
+  // The kernel's count of physical pages (what /proc/meminfo reports as MemTotal), from one
+  // system call: reading /proc/meminfo costs tens of microseconds, and the first use of the
+  // device service can fall inside a frame of play.
+  long pages = sysconf(_SC_PHYS_PAGES);
+  long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && pageSize > 0)
+    return clampToInt(static_cast<long long>(pages) * pageSize / (1024 * 1024));
   std::ifstream in("/proc/meminfo");
   std::string line;
   while (std::getline(in, line)) {
@@ -41,10 +48,7 @@ int machineMemoryMB() {
     if (fields >> kb && kb > 0) return clampToInt(kb / 1024);
     break;
   }
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return 0;
-  return clampToInt(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+  return 0;
 }
 
 bool hasUrlScheme(std::string_view a) {

@@ -79,7 +79,7 @@ class DeviceService : public WorldService {
   std::vector<int> openerPids_;  // children not yet reaped
 };
 
-// This machine's physical memory in MB, from /proc/meminfo, else sysconf; 0 when unknown.
+// This machine's physical memory in MB, from sysconf, else /proc/meminfo; 0 when unknown.
 int machineMemoryMB();
 // Whether `address` starts with a URL scheme and cannot be read as an option.
 bool hasUrlScheme(std::string_view address);

@@ -43,6 +43,12 @@ TEST_F(AnimatorTest, TriggersAreRecordedUntilCleared) {
 
   anim->setTrigger("Neutral");
   EXPECT_EQ(anim->triggers(), (std::vector<std::string>{"Neutral"}));
+
+  // A reset trigger set again is set, and counts again from the cleared record.
+  anim->setTrigger("Switch");
+  EXPECT_TRUE(anim->isTriggerSet("Switch"));
+  EXPECT_EQ(anim->triggerCount("Switch"), 1);
+  EXPECT_EQ(anim->triggers(), (std::vector<std::string>{"Neutral", "Switch"}));
 }
 
 TEST_F(AnimatorTest, ClearAllRecordsReachesInactiveAnimators) {

@@ -137,4 +137,23 @@ TEST(Destruction, AComponentAddedDuringTeardownNeverTakesPart) {
   EXPECT_TRUE(world.allObjects().empty());
 }
 
+TEST(Destruction, ObjectsMadeWhereFreedOnesWereLeaveTheOldHandlesEmpty) {
+  // Freed objects' storage is used again for new ones; a handle to a freed object must not
+  // come back to life as the new object in its place.
+  ft::World w;
+  std::vector<ft::Handle<ft::GameObject>> old;
+  for (int i = 0; i < 100; ++i) old.emplace_back(&w.createObject("Old" + std::to_string(i)));
+  for (auto& h : old) w.destroy(*h, 0.5f);
+  for (int i = 0; i < 40 && old.front(); ++i) w.step(1.0f / 60.0f);
+  std::vector<ft::Handle<ft::GameObject>> fresh;
+  for (int i = 0; i < 100; ++i) fresh.emplace_back(&w.createObject("New" + std::to_string(i)));
+  for (auto& h : old) EXPECT_FALSE(h);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(fresh[static_cast<size_t>(i)]);
+    EXPECT_EQ(fresh[static_cast<size_t>(i)]->name(), "New" + std::to_string(i));
+  }
+  EXPECT_EQ(w.find("Old7"), nullptr);
+  EXPECT_EQ(w.find("New7"), fresh[7].get());
+}
+
 }  // namespace

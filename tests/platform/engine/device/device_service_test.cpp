@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 #include "platform/engine/core/world.h"
 
 namespace ft {
@@ -21,6 +25,16 @@ TEST(DeviceService, DefaultsAndSettings) {
   EXPECT_EQ(device.reachability(), NetworkReachability::NotReachable);
   EXPECT_EQ(device.memorySizeMB(), 4096);
   EXPECT_EQ(device.screenSleepTimeout(), -1);
+}
+
+TEST(DeviceService, MachineMemoryIsWhatTheKernelReportsAsMemTotal) {
+  std::ifstream in("/proc/meminfo");
+  std::string line;
+  long long kb = 0;
+  while (std::getline(in, line))
+    if (line.rfind("MemTotal:", 0) == 0) std::istringstream(line.substr(9)) >> kb;
+  if (kb <= 0) GTEST_SKIP() << "no /proc/meminfo here";
+  EXPECT_EQ(machineMemoryMB(), static_cast<int>(kb / 1024));
 }
 
 TEST(DeviceService, SkyFloats) {
