@@ -180,9 +180,10 @@ class Tracer : public ft::Component {
 };
 
 struct RoutineOrder : ::testing::Test {
-  ft::World world;
+  // Before the world: its teardown frees the routines still waiting, and they write here.
   std::vector<std::string> log;
   std::vector<ft::RoutineId> ids;
+  ft::World world;
   Tracer* tracer = make("t");
 
   Tracer* make(const std::string& name) {
