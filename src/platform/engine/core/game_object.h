@@ -176,6 +176,7 @@ class GameObject final : public EngineObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the world activates it
   LifeState state_ = LifeState::Created;
+  uint64_t sequence_ = 0;  // the order the World made it in
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

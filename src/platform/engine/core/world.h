@@ -254,6 +254,11 @@ class World {
   std::vector<Handle<Component>> componentDestroys_;
   std::vector<Handle<Component>> destroyingComponents_;
   std::vector<Handle<GameObject>> markedObjects_;
+  std::vector<Handle<GameObject>> objectDestroys_;     // marked by destroy(), not yet carried out
+  std::vector<Handle<GameObject>> componentsFreedOn_;  // live objects that lost a component
+  bool componentsFreed_ = false;                       // since the last freeDestroyed()
+  bool objectsFreed_ = false;
+  uint64_t nextObjectSequence_ = 0;
 
   std::vector<RoutineEntry*> routines_;  // running, in start order
   std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;

@@ -11,6 +11,7 @@ namespace ft {
 using world_detail::kTimeEpsilon;
 
 GameObject* World::adopt(std::unique_ptr<GameObject> object) {
+  object->sequence_ = nextObjectSequence_++;
   objects_.push_back(std::move(object));
   return objects_.back().get();
 }
@@ -101,6 +102,7 @@ void World::componentAdded(Component& c) {
   // A component added to an object on its way out never takes part.
   if (o.destroying()) {
     c.state_ = LifeState::Freed;
+    componentsFreed_ = true;
     return;
   }
   if (o.state_ != LifeState::Awake || !o.activeInHierarchy_) return;
@@ -202,6 +204,7 @@ void World::destroy(GameObject& object, float delay) {
   }
   if (object.destroying()) return;
   object.state_ = LifeState::Destroying;
+  objectDestroys_.emplace_back(&object);
   destructionPending_ = true;
 }
 
@@ -235,6 +238,7 @@ void World::tearDown(Component& c, bool objectWasActive) {
   if (awoken) c.onDestroy();
   if (c.routineCount_) stopRoutines(c);
   c.state_ = LifeState::Freed;
+  componentsFreed_ = true;
 }
 
 void World::destroyNow(GameObject& o) {
@@ -251,6 +255,7 @@ void World::destroyNow(GameObject& o) {
   detachFromParent(o);
   o.parent_ = nullptr;
   o.state_ = LifeState::Freed;
+  objectsFreed_ = true;
 }
 
 void World::carryOutDestruction() {
@@ -273,12 +278,23 @@ void World::carryOutDestruction() {
     comps.clear();
     comps.swap(componentDestroys_);
     for (auto& h : comps)
-      if (Component* c = h.get(); c && !c->destroying())
+      if (Component* c = h.get(); c && !c->destroying()) {
         tearDown(*c, c->owner_->activeInHierarchy_);
+        if (!c->owner_->destroying()) componentsFreedOn_.emplace_back(c->owner_);
+      }
+    // The objects marked so far, in the order they were made (the order of the world's
+    // list), without walking every object of the world.
     std::vector<Handle<GameObject>>& marked = markedObjects_;
     marked.clear();
-    for (auto& o : objects_)
-      if (o->state_ == LifeState::Destroying) marked.emplace_back(o.get());
+    marked.swap(objectDestroys_);
+    std::erase_if(marked, [](const Handle<GameObject>& h) {
+      const GameObject* o = h.get();
+      return !o || o->state_ != LifeState::Destroying;
+    });
+    std::sort(marked.begin(), marked.end(),
+              [](const Handle<GameObject>& a, const Handle<GameObject>& b) {
+                return a->sequence_ < b->sequence_;
+              });
     for (auto& h : marked) {
       GameObject* o = h.get();
       if (!o || o->state_ != LifeState::Destroying) continue;  // torn down with an ancestor
@@ -293,26 +309,32 @@ void World::carryOutDestruction() {
 
 void World::freeDestroyed() {
   // Components first (they are owned by objects), then objects; only what has had its
-  // destroy steps goes.
-  auto freed = [](const Component* c) {
-    return c->state_ == LifeState::Freed || c->owner_->state_ == LifeState::Freed;
-  };
-  components_.erase(std::remove_if(components_.begin(), components_.end(), freed),
-                    components_.end());
-  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), freed),
-                    startQueue_.end());
-  for (auto& o : objects_)
-    if (o->state_ != LifeState::Freed)
+  // destroy steps goes. The world's lists are walked only when something of theirs went.
+  if (componentsFreed_ || objectsFreed_) {
+    auto freed = [](const Component* c) {
+      return c->state_ == LifeState::Freed || c->owner_->state_ == LifeState::Freed;
+    };
+    components_.erase(std::remove_if(components_.begin(), components_.end(), freed),
+                      components_.end());
+    startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), freed),
+                      startQueue_.end());
+  }
+  // Objects that stay but lost components; a freed object goes with all of its own.
+  for (auto& h : componentsFreedOn_)
+    if (GameObject* o = h.get(); o && o->state_ != LifeState::Freed)
       o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
                                           [](const std::unique_ptr<Component>& c) {
                                             return c->state_ == LifeState::Freed;
                                           }),
                            o->components_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) {
-                                  return o->state_ == LifeState::Freed;
-                                }),
-                 objects_.end());
+  componentsFreedOn_.clear();
+  if (objectsFreed_)
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const std::unique_ptr<GameObject>& o) {
+                                    return o->state_ == LifeState::Freed;
+                                  }),
+                   objects_.end());
+  componentsFreed_ = objectsFreed_ = false;
 }
 
 GameObject* World::find(std::string_view name) const {
