@@ -163,6 +163,8 @@ class GameObject final : public EngineObject {
     for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
   }
 
+  // Joins `c` to this object as a component of reflected class `type` (null: not reflected).
+  Component* attach(std::unique_ptr<Component> c, const TypeInfo* type);
   void adjustObservers(int delta);
   void addSubtreeObservers(int64_t delta);  // on this object and its ancestors
 
