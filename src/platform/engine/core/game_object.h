@@ -75,6 +75,8 @@ class GameObject final : public EngineObject {
   // Marked for destruction (carried out at the end of the frame).
   bool destroying() const { return state_ >= LifeState::Destroying; }
   LifeState lifeState() const { return state_; }
+  // Rises with every object the World makes: the order of its list of objects.
+  uint64_t creationSequence() const { return sequence_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }

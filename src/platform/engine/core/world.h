@@ -209,6 +209,7 @@ class World {
   void runInvokes();
   void carryOutDestruction();
   void freeDestroyed();
+  void sweepFreedObjects();
   GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                             GameObject* parent);
   void use() { inUse_ = this; }
@@ -256,9 +257,10 @@ class World {
   std::vector<Handle<GameObject>> markedObjects_;
   std::vector<Handle<GameObject>> objectDestroys_;     // marked by destroy(), not yet carried out
   std::vector<Handle<GameObject>> componentsFreedOn_;  // live objects that lost a component
-  bool componentsFreed_ = false;                       // since the last freeDestroyed()
-  bool objectsFreed_ = false;
+  std::vector<Component*> freedComponents_;            // since the last freeDestroyed()
+  std::vector<GameObject*> freedObjects_;              // since the last freeDestroyed()
   uint64_t nextObjectSequence_ = 0;
+  uint64_t nextComponentSequence_ = 0;
 
   std::vector<RoutineEntry*> routines_;  // running, in start order
   std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
