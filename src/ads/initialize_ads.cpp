@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<InitializeAds>("InitializeAds");
+const auto initializeAdsReflection = ft::reflect<InitializeAds>("InitializeAds");
 }
 
 void InitializeAds::awake() {

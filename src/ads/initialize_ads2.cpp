@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<InitializeAds2>("InitializeAds2");
+const auto initializeAds2Reflection = ft::reflect<InitializeAds2>("InitializeAds2");
 }
 
 void InitializeAds2::awake() {

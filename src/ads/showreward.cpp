@@ -6,9 +6,9 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<showreward>("showreward")
-                            .op("ShowVanta", &showreward::ShowVanta)
-                            .op("ShowRewardedVideoAd", &showreward::ShowRewardedVideoAd);
+const auto showrewardReflection = ft::reflect<showreward>("showreward")
+                                      .op("ShowVanta", &showreward::ShowVanta)
+                                      .op("ShowRewardedVideoAd", &showreward::ShowRewardedVideoAd);
 }
 
 void showreward::ShowVanta() { world().time().timeScale = 1.0f; }

@@ -9,10 +9,10 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<AimAsist>("AimAsist")
-                            .field("GunPoint", &AimAsist::GunPoint)
-                            .field("Ray", &AimAsist::Ray)
-                            .field("rayMask", &AimAsist::rayMask);
+const auto aimAsistReflection = ft::reflect<AimAsist>("AimAsist")
+                                    .field("GunPoint", &AimAsist::GunPoint)
+                                    .field("Ray", &AimAsist::Ray)
+                                    .field("rayMask", &AimAsist::rayMask);
 }
 
 void AimAsist::update() {

@@ -14,18 +14,18 @@ namespace game {
 ft::RunInstance<AimManager1> AimManager1::Aimmanager;
 
 namespace {
-const auto reflection = ft::reflect<AimManager1>("AimManager1")
-                            .instance(&AimManager1::Aimmanager)
-                            .field("lookAtEnemies", &AimManager1::lookAtEnemies)
-                            .field("enemiesList", &AimManager1::enemiesList)
-                            .field("closestEnemy", &AimManager1::closestEnemy)
-                            .op("CurrentEnemy", &AimManager1::CurrentEnemy)
-                            .op("Shoot", &AimManager1::Shoot)
-                            .op("AddEnemies", &AimManager1::AddEnemies)
-                            .op("RemoveEnemies", &AimManager1::RemoveEnemies)
-                            .op("RemoveCurrentEnemy", &AimManager1::RemoveCurrentEnemy)
-                            .op("AutoAssistON", &AimManager1::AutoAssistON)
-                            .op("AutoAssistOFF", &AimManager1::AutoAssistOFF);
+const auto aimManager1Reflection = ft::reflect<AimManager1>("AimManager1")
+                                       .instance(&AimManager1::Aimmanager)
+                                       .field("lookAtEnemies", &AimManager1::lookAtEnemies)
+                                       .field("enemiesList", &AimManager1::enemiesList)
+                                       .field("closestEnemy", &AimManager1::closestEnemy)
+                                       .op("CurrentEnemy", &AimManager1::CurrentEnemy)
+                                       .op("Shoot", &AimManager1::Shoot)
+                                       .op("AddEnemies", &AimManager1::AddEnemies)
+                                       .op("RemoveEnemies", &AimManager1::RemoveEnemies)
+                                       .op("RemoveCurrentEnemy", &AimManager1::RemoveCurrentEnemy)
+                                       .op("AutoAssistON", &AimManager1::AutoAssistON)
+                                       .op("AutoAssistOFF", &AimManager1::AutoAssistOFF);
 }  // namespace
 
 void AimManager1::start() {

@@ -26,7 +26,7 @@ struct AimMangerFields {
 };
 
 namespace {
-const auto reflection = AimMangerFields::describe();
+const auto aimMangerReflection = AimMangerFields::describe();
 }
 
 void AimManger::start() {

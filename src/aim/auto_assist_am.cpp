@@ -10,22 +10,23 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<AutoAssistAm>("AutoAssistAm")
-                            .field("spineBone", &AutoAssistAm::spineBone)
-                            .field("targetTransform", &AutoAssistAm::targetTransform)
-                            .field("maximumRotationAngles", &AutoAssistAm::maximumRotationAngles)
-                            .field("rotationSpeed", &AutoAssistAm::rotationSpeed)
-                            .field("isEnabled", &AutoAssistAm::isEnabled)
-                            .field("minDistToAim", &AutoAssistAm::minDistToAim)
-                            .field("maxIterations", &AutoAssistAm::maxIterations)
-                            .field("minAngle", &AutoAssistAm::minAngle)
-                            .field("useHighQualityAiming", &AutoAssistAm::useHighQualityAiming)
-                            .field("stopForCover", &AutoAssistAm::stopForCover)
-                            .op("Activate", &AutoAssistAm::Activate)
-                            .op("Deactivate", &AutoAssistAm::Deactivate)
-                            .op("SetTargetTransform", &AutoAssistAm::SetTargetTransform)
-                            .op("ResetIfTooHigh", &AutoAssistAm::ResetIfTooHigh)
-                            .op("ClampEulerAngles", &AutoAssistAm::ClampEulerAngles);
+const auto autoAssistAmReflection =
+    ft::reflect<AutoAssistAm>("AutoAssistAm")
+        .field("spineBone", &AutoAssistAm::spineBone)
+        .field("targetTransform", &AutoAssistAm::targetTransform)
+        .field("maximumRotationAngles", &AutoAssistAm::maximumRotationAngles)
+        .field("rotationSpeed", &AutoAssistAm::rotationSpeed)
+        .field("isEnabled", &AutoAssistAm::isEnabled)
+        .field("minDistToAim", &AutoAssistAm::minDistToAim)
+        .field("maxIterations", &AutoAssistAm::maxIterations)
+        .field("minAngle", &AutoAssistAm::minAngle)
+        .field("useHighQualityAiming", &AutoAssistAm::useHighQualityAiming)
+        .field("stopForCover", &AutoAssistAm::stopForCover)
+        .op("Activate", &AutoAssistAm::Activate)
+        .op("Deactivate", &AutoAssistAm::Deactivate)
+        .op("SetTargetTransform", &AutoAssistAm::SetTargetTransform)
+        .op("ResetIfTooHigh", &AutoAssistAm::ResetIfTooHigh)
+        .op("ClampEulerAngles", &AutoAssistAm::ClampEulerAngles);
 }  // namespace
 
 void AutoAssistAm::awake() {

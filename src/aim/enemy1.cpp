@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto enemy1Reflection =
     ft::reflect<Enemy1>("Enemy1").field("me", &Enemy1::me).op("Die", &Enemy1::Die);
 }
 

@@ -7,7 +7,7 @@ namespace game {
 ft::RunValue<bool> LookAtEnemy::canShoot{false};
 
 namespace {
-const auto reflection = [] {
+const auto lookAtEnemyReflection = [] {
   auto b = ft::reflect<LookAtEnemy>("LookAtEnemy");
   FovAimAid::describe(b);
   return b;

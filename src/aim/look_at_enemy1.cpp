@@ -7,7 +7,7 @@ namespace game {
 ft::RunValue<bool> LookAtEnemy1::canShoot{false};
 
 namespace {
-const auto reflection = [] {
+const auto lookAtEnemy1Reflection = [] {
   auto b = ft::reflect<LookAtEnemy1>("LookAtEnemy1");
   FovAimAid::describe(b);
   return b;

@@ -5,7 +5,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto battleCenterReflection =
     ft::reflect<BattleCenter>("BattleCenter").field("FixedFloor", &BattleCenter::FixedFloor);
 }
 

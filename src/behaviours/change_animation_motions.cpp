@@ -6,11 +6,12 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<changeAnimationMotions>("changeAnimationMotions")
-                            .field("anim", &changeAnimationMotions::anim)
-                            .field("ClipInfo", &changeAnimationMotions::ClipInfo)
-                            .field("clip1", &changeAnimationMotions::clip1)
-                            .field("clip2", &changeAnimationMotions::clip2);
+const auto changeAnimationMotionsReflection =
+    ft::reflect<changeAnimationMotions>("changeAnimationMotions")
+        .field("anim", &changeAnimationMotions::anim)
+        .field("ClipInfo", &changeAnimationMotions::ClipInfo)
+        .field("clip1", &changeAnimationMotions::clip1)
+        .field("clip2", &changeAnimationMotions::clip2);
 }
 
 void changeAnimationMotions::start() { refresh(); }

@@ -6,7 +6,8 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<destroyME>("destroyME").field("Time", &destroyME::Time);
+const auto destroyMeReflection =
+    ft::reflect<destroyME>("destroyME").field("Time", &destroyME::Time);
 }
 
 void destroyME::start() { world().destroy(gameObject(), Time); }

@@ -5,7 +5,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto edgeClimbTriggerActivateReflection =
     ft::reflect<EdgeClimbTriggerActivate>("EdgeClimbTriggerActivate")
         .field("triggerToActivate", &EdgeClimbTriggerActivate::triggerToActivate);
 }

@@ -7,7 +7,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto playerMove3dReflection =
     ft::reflect<PlayerMove3D>("PlayerMove3D").field("anim", &PlayerMove3D::anim);
 }
 

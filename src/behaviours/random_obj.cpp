@@ -6,7 +6,8 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<randomObj>("randomObj").field("Range", &randomObj::Range);
+const auto randomObjReflection =
+    ft::reflect<randomObj>("randomObj").field("Range", &randomObj::Range);
 }
 
 void randomObj::start() {

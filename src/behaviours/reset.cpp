@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<Reset>("Reset").op("ResetScene", &Reset::ResetScene);
+const auto resetReflection = ft::reflect<Reset>("Reset").op("ResetScene", &Reset::ResetScene);
 }
 
 void Reset::ResetScene() { world().loadScene(0); }

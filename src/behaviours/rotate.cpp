@@ -5,10 +5,10 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<rotate>("rotate")
-                            .field("x", &rotate::x)
-                            .field("y", &rotate::y)
-                            .field("z", &rotate::z);
+const auto rotateReflection = ft::reflect<rotate>("rotate")
+                                  .field("x", &rotate::x)
+                                  .field("y", &rotate::y)
+                                  .field("z", &rotate::z);
 }
 
 void rotate::update() { transform().rotate({x, y, z}, ft::Space::Self); }

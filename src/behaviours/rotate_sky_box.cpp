@@ -7,9 +7,9 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<RotateSkyBox>("RotateSkyBox")
-                            .field("speedMultiplier", &RotateSkyBox::speedMultiplier)
-                            .op("Back", &RotateSkyBox::Back);
+const auto rotateSkyBoxReflection = ft::reflect<RotateSkyBox>("RotateSkyBox")
+                                        .field("speedMultiplier", &RotateSkyBox::speedMultiplier)
+                                        .op("Back", &RotateSkyBox::Back);
 }
 
 void RotateSkyBox::update() {

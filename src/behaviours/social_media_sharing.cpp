@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kShareTextSetting = "shareText";
 constexpr std::string_view kShareSubjectSetting = "shareSubject";
 
-const auto reflection =
+const auto socialMediaSharingReflection =
     ft::reflect<SocialMedia_Sharing>("SocialMedia_Sharing")
         .field("AppstoreLink", &SocialMedia_Sharing::AppstoreLink)
         .field("name", &SocialMedia_Sharing::name)

@@ -5,9 +5,10 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<SquadMemberSetter>("SquadMemberSetter")
-                            .field("captain", &SquadMemberSetter::captain)
-                            .field("squadMembers", &SquadMemberSetter::squadMembers);
+const auto squadMemberSetterReflection =
+    ft::reflect<SquadMemberSetter>("SquadMemberSetter")
+        .field("captain", &SquadMemberSetter::captain)
+        .field("squadMembers", &SquadMemberSetter::squadMembers);
 }
 
 void SquadMemberSetter::awake() {

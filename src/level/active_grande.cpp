@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<activeGrande>("activeGrande");
+const auto activeGrandeReflection = ft::reflect<activeGrande>("activeGrande");
 }
 
 void activeGrande::start() { startRoutine(release()); }

@@ -5,7 +5,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<companion>("companion");
+const auto companionReflection = ft::reflect<companion>("companion");
 }
 
 }  // namespace game

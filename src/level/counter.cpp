@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<counter>("counter").field("milTime", &counter::milTime);
+const auto counterReflection = ft::reflect<counter>("counter").field("milTime", &counter::milTime);
 }
 
 void counter::start() { world().time().timeScale = 1.0f; }

@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto cratesettingsReflection =
     ft::reflect<cratesettings>("cratesettings").field("chk", &cratesettings::chk);
 }
 

@@ -8,9 +8,9 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<EnemyHealthCounter>("EnemyHealthCounter")
-                            .field("HS", &EnemyHealthCounter::HS)
-                            .field("HealthBar", &EnemyHealthCounter::HealthBar);
+const auto enemyHealthCounterReflection = ft::reflect<EnemyHealthCounter>("EnemyHealthCounter")
+                                              .field("HS", &EnemyHealthCounter::HS)
+                                              .field("HealthBar", &EnemyHealthCounter::HealthBar);
 }
 
 void EnemyHealthCounter::update() {

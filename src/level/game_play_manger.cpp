@@ -21,7 +21,7 @@ ft::RunInstance<GamePlayManger> GamePlayManger::GP;
 
 namespace {
 using G = GamePlayManger;
-const auto reflection =
+const auto gamePlayMangerReflection =
     ft::reflect<G>("GamePlayManger")
         .instance(&G::GP)
         .field("DeveloperMode", &G::DeveloperMode)

@@ -5,7 +5,7 @@
 namespace game {
 
 namespace {
-const auto reflection =
+const auto impactRootReflection =
     ft::reflect<ImpactRoot>("ImpactRoot").field("SizeOfImapct", &ImpactRoot::SizeOfImapct);
 }
 

@@ -19,15 +19,15 @@ namespace game {
 ft::RunInstance<Player> Player::Instance;
 
 namespace {
-const auto reflection = ft::reflect<Player>("Player")
-                            .instance(&Player::Instance)
-                            .field("playerController", &Player::playerController)
-                            .field("weaponBehavior", &Player::weaponBehavior)
-                            .field("PlayerWeaponsComponent", &Player::PlayerWeaponsComponent)
-                            .field("cameraComponent", &Player::cameraComponent)
-                            .field("mainCamera", &Player::mainCamera)
-                            .field("weaponObj", &Player::weaponObj)
-                            .field("playerObj", &Player::playerObj);
+const auto playerReflection = ft::reflect<Player>("Player")
+                                  .instance(&Player::Instance)
+                                  .field("playerController", &Player::playerController)
+                                  .field("weaponBehavior", &Player::weaponBehavior)
+                                  .field("PlayerWeaponsComponent", &Player::PlayerWeaponsComponent)
+                                  .field("cameraComponent", &Player::cameraComponent)
+                                  .field("mainCamera", &Player::mainCamera)
+                                  .field("weaponObj", &Player::weaponObj)
+                                  .field("playerObj", &Player::playerObj);
 
 void playPickupSound(ft::GameObject& pickup) { hud::playOn(&pickup); }
 }  // namespace

@@ -6,15 +6,15 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<WeaponSpawn>("WeaponSpawn")
-                            .field("gunTemplate", &WeaponSpawn::gunTemplate)
-                            .field("healthTemplate", &WeaponSpawn::healthTemplate)
-                            .field("grenadeTemplate", &WeaponSpawn::grenadeTemplate)
-                            .field("spawnTime", &WeaponSpawn::spawnTime)
-                            .field("gunInstance", &WeaponSpawn::gunInstance)
-                            .field("timeLeft", &WeaponSpawn::timeLeft)
-                            .field("SpawnPosition", &WeaponSpawn::SpawnPosition)
-                            .field("SpawnItemNumb", &WeaponSpawn::SpawnItemNumb);
+const auto weaponSpawnReflection = ft::reflect<WeaponSpawn>("WeaponSpawn")
+                                       .field("gunTemplate", &WeaponSpawn::gunTemplate)
+                                       .field("healthTemplate", &WeaponSpawn::healthTemplate)
+                                       .field("grenadeTemplate", &WeaponSpawn::grenadeTemplate)
+                                       .field("spawnTime", &WeaponSpawn::spawnTime)
+                                       .field("gunInstance", &WeaponSpawn::gunInstance)
+                                       .field("timeLeft", &WeaponSpawn::timeLeft)
+                                       .field("SpawnPosition", &WeaponSpawn::SpawnPosition)
+                                       .field("SpawnItemNumb", &WeaponSpawn::SpawnItemNumb);
 }  // namespace
 
 void WeaponSpawn::start() {

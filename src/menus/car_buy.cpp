@@ -5,7 +5,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<CarBuy>("CarBuy").field("price", &CarBuy::price);
+const auto carBuyReflection = ft::reflect<CarBuy>("CarBuy").field("price", &CarBuy::price);
 }
 
 }  // namespace game

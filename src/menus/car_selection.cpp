@@ -35,7 +35,7 @@ std::string checkCarousel(CarSelection& s) {
   return {};
 }
 
-const auto reflection =
+const auto carSelectionReflection =
     ft::reflect<CarSelection>("CarSelection")
         .instance(&CarSelection::instance)
         .field("Players", &CarSelection::Players)

@@ -32,7 +32,7 @@ ft::GameObject* childOf(const ft::Handle<ft::GameObject>& o, size_t i) {
   return o ? o->child(i) : nullptr;
 }
 
-void setActive(ft::GameObject* o, bool on) {
+void setActiveIfSet(ft::GameObject* o, bool on) {
   if (o) o->setActive(on);
 }
 
@@ -61,7 +61,7 @@ std::string checkScreen(LevelSelection& s) {
   return {};
 }
 
-const auto reflection =
+const auto levelSelectionReflection =
     ft::reflect<LevelSelection>("LevelSelection")
         .instance(&LevelSelection::instane)
         .field("unlockedLevelBtn_Normal", &LevelSelection::unlockedLevelBtn_Normal)
@@ -154,8 +154,9 @@ void LevelSelection::refreshGrid(int map, bool logTeamMode) {
     if (ft::GameObject* label = b->child(0))
       if (auto* text = label->getComponent<ft::Text>()) text->text = mapLabel + b->name();
 
-  for (auto& m : Maps) setActive(childOf(m, 1), false);
-  if (int i = entryIndex(map, Maps.size(), "map"); i >= 0) setActive(childOf(Maps[i], 1), true);
+  for (auto& m : Maps) setActiveIfSet(childOf(m, 1), false);
+  if (int i = entryIndex(map, Maps.size(), "map"); i >= 0)
+    setActiveIfSet(childOf(Maps[i], 1), true);
 
   const int storedMap = prefs.getInt(keys::CurrentMap);
   if (auto key = keys::highestUnlockedKey(type, storedMap)) {
@@ -176,7 +177,7 @@ void LevelSelection::refreshGrid(int map, bool logTeamMode) {
   for (ft::GameObject* b : buttons) {
     if (auto* button = b->getComponent<ft::Button>()) button->interactable = false;
     if (auto* image = b->getComponent<ft::Image>()) image->sprite = unlockedLevelBtn_Normal_Default;
-    setActive(b->child(1), false);
+    setActiveIfSet(b->child(1), false);
   }
   for (int i = 0; i <= unlockLevels && i < n; ++i) {
     ft::GameObject* b = buttons[i];
@@ -187,7 +188,7 @@ void LevelSelection::refreshGrid(int map, bool logTeamMode) {
     }
     log.info(std::to_string(i));
   }
-  if (unlockLevels >= 0 && unlockLevels < n) setActive(buttons[unlockLevels]->child(1), true);
+  if (unlockLevels >= 0 && unlockLevels < n) setActiveIfSet(buttons[unlockLevels]->child(1), true);
   log.info(std::to_string(unlockLevels));
 }
 
@@ -215,8 +216,9 @@ void LevelSelection::CurrentLevel(int Level) {
   const int map = prefs.getInt(keys::CurrentMap);
   if (auto key = keys::levelToPlayKey(type, map)) {
     if (Levels) {
-      for (ft::GameObject* b : Levels->children()) setActive(b->child(1), false);
-      if (Level >= 0) setActive(childOf(ft::Handle<ft::GameObject>(Levels->child(Level)), 1), true);
+      for (ft::GameObject* b : Levels->children()) setActiveIfSet(b->child(1), false);
+      if (Level >= 0)
+        setActiveIfSet(childOf(ft::Handle<ft::GameObject>(Levels->child(Level)), 1), true);
     }
     prefs.setInt(*key, Level);
     LoadLevelName = mapScene(map);
@@ -228,10 +230,10 @@ void LevelSelection::CurrentLevel(int Level) {
 }
 
 void LevelSelection::FakeLoading() {
-  setActive(Loading.get(), true);
+  setActiveIfSet(Loading.get(), true);
   startRoutine(LoadYourAsyncScene());
   if (!networkReachable())
-    setActive(childOf(Loading, 0), true);
+    setActiveIfSet(childOf(Loading, 0), true);
   else if (auto* ads = AdsController::Instance(world()))
     ads->ShowBannerNative();
 }

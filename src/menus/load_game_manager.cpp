@@ -6,9 +6,9 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<LoadGameManager>("LoadGameManager")
-                            .field("Envoirment", &LoadGameManager::Envoirment)
-                            .op("loadLevels", &LoadGameManager::loadLevels);
+const auto loadGameManagerReflection = ft::reflect<LoadGameManager>("LoadGameManager")
+                                           .field("Envoirment", &LoadGameManager::Envoirment)
+                                           .op("loadLevels", &LoadGameManager::loadLevels);
 }
 
 void LoadGameManager::start() {

@@ -6,7 +6,8 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<modee>("modee").op("Itly", &modee::Itly).op("MAx", &modee::MAx);
+const auto modeeReflection =
+    ft::reflect<modee>("modee").op("Itly", &modee::Itly).op("MAx", &modee::MAx);
 }
 
 void modee::Itly() { world().loadScene(1); }

@@ -6,10 +6,10 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<PanelSwitch>("PanelSwitch")
-                            .field("panel", &PanelSwitch::panel)
-                            .op("Open", &PanelSwitch::Open)
-                            .op("Close", &PanelSwitch::Close);
+const auto panelSwitchReflection = ft::reflect<PanelSwitch>("PanelSwitch")
+                                       .field("panel", &PanelSwitch::panel)
+                                       .op("Open", &PanelSwitch::Open)
+                                       .op("Close", &PanelSwitch::Close);
 }
 
 void PanelSwitch::Open() {

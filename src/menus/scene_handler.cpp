@@ -7,19 +7,20 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<SceneHandler>("SceneHandler")
-                            .field("MainMneu", &SceneHandler::MainMneu)
-                            .field("LevelSeleciton", &SceneHandler::LevelSeleciton)
-                            .field("GunSelection", &SceneHandler::GunSelection)
-                            .field("GunsModel", &SceneHandler::GunsModel)
-                            .field("PlayGame", &SceneHandler::PlayGame)
-                            .op("HomeBtn", &SceneHandler::HomeBtn)
-                            .op("Levelselection", &SceneHandler::Levelselection)
-                            .op("PlayBtn", &SceneHandler::PlayBtn)
-                            .op("StoreBtn", &SceneHandler::StoreBtn)
-                            .op("SettingsOn", &SceneHandler::SettingsOn)
-                            .op("SettingsOFF", &SceneHandler::SettingsOFF)
-                            .op("ShowRewardedVideoAd", &SceneHandler::ShowRewardedVideoAd);
+const auto sceneHandlerReflection =
+    ft::reflect<SceneHandler>("SceneHandler")
+        .field("MainMneu", &SceneHandler::MainMneu)
+        .field("LevelSeleciton", &SceneHandler::LevelSeleciton)
+        .field("GunSelection", &SceneHandler::GunSelection)
+        .field("GunsModel", &SceneHandler::GunsModel)
+        .field("PlayGame", &SceneHandler::PlayGame)
+        .op("HomeBtn", &SceneHandler::HomeBtn)
+        .op("Levelselection", &SceneHandler::Levelselection)
+        .op("PlayBtn", &SceneHandler::PlayBtn)
+        .op("StoreBtn", &SceneHandler::StoreBtn)
+        .op("SettingsOn", &SceneHandler::SettingsOn)
+        .op("SettingsOFF", &SceneHandler::SettingsOFF)
+        .op("ShowRewardedVideoAd", &SceneHandler::ShowRewardedVideoAd);
 
 // A panel missing from the scene is skipped.
 void show(const ft::Handle<ft::GameObject>& panel, bool on) {

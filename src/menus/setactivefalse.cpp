@@ -6,9 +6,9 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<setactivefalse>("setactivefalse")
-                            .field("_Time", &setactivefalse::_Time)
-                            .op("CloseME", &setactivefalse::CloseME);
+const auto setactivefalseReflection = ft::reflect<setactivefalse>("setactivefalse")
+                                          .field("_Time", &setactivefalse::_Time)
+                                          .op("CloseME", &setactivefalse::CloseME);
 }
 
 void setactivefalse::onEnable() { invoke("CloseME", _Time); }

@@ -23,23 +23,23 @@ void showPicture(const ft::Handle<ft::Button>& button, const ft::Sprite& picture
   if (auto* image = button->getComponent<ft::Image>()) image->sprite = picture;
 }
 
-const auto reflection = ft::reflect<Settings>("Settings")
-                            .field("SensitivitySlider", &Settings::SensitivitySlider)
-                            .field("AutoAimBtn", &Settings::AutoAimBtn)
-                            .field("AutoAimON", &Settings::AutoAimON)
-                            .field("AutoAimOFF", &Settings::AutoAimOFF)
-                            .field("AutoAssitsBTn", &Settings::AutoAssitsBTn)
-                            .field("AutoAssistON", &Settings::AutoAssistON)
-                            .field("AutoAssistOFF", &Settings::AutoAssistOFF)
-                            .field("SOundBtn", &Settings::SOundBtn)
-                            .field("Index", &Settings::Index)
-                            .field("autoA", &Settings::autoA)
-                            .field("Index1", &Settings::Index1)
-                            .op("AutoFire", &Settings::AutoFire)
-                            .op("AutoAssistCheck", &Settings::AutoAssistCheck)
-                            .op("SoundOnOff", &Settings::SoundOnOff)
-                            .op("SliderValue", &Settings::SliderValue)
-                            .op("MoreGames", &Settings::MoreGames);
+const auto settingsReflection = ft::reflect<Settings>("Settings")
+                                    .field("SensitivitySlider", &Settings::SensitivitySlider)
+                                    .field("AutoAimBtn", &Settings::AutoAimBtn)
+                                    .field("AutoAimON", &Settings::AutoAimON)
+                                    .field("AutoAimOFF", &Settings::AutoAimOFF)
+                                    .field("AutoAssitsBTn", &Settings::AutoAssitsBTn)
+                                    .field("AutoAssistON", &Settings::AutoAssistON)
+                                    .field("AutoAssistOFF", &Settings::AutoAssistOFF)
+                                    .field("SOundBtn", &Settings::SOundBtn)
+                                    .field("Index", &Settings::Index)
+                                    .field("autoA", &Settings::autoA)
+                                    .field("Index1", &Settings::Index1)
+                                    .op("AutoFire", &Settings::AutoFire)
+                                    .op("AutoAssistCheck", &Settings::AutoAssistCheck)
+                                    .op("SoundOnOff", &Settings::SoundOnOff)
+                                    .op("SliderValue", &Settings::SliderValue)
+                                    .op("MoreGames", &Settings::MoreGames);
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<splash>("splash").op("NextScene", &splash::NextScene);
+const auto splashReflection = ft::reflect<splash>("splash").op("NextScene", &splash::NextScene);
 }
 
 void splash::start() { invoke("NextScene", kDelay); }

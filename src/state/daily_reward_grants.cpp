@@ -8,7 +8,7 @@
 namespace game {
 
 namespace {
-const auto reflection = ft::reflect<DailyRewardGrants>("DailyRewardGrants");
+const auto dailyRewardGrantsReflection = ft::reflect<DailyRewardGrants>("DailyRewardGrants");
 }
 
 void DailyRewardGrants::registerWith(ft::World& world, const ft::Component& owner) {

@@ -7,15 +7,16 @@ namespace game {
 
 namespace {
 
-const auto reflection = ft::reflect<CollectGuns>("CollectGuns")
-                            .field("NumbrOfGuns", &CollectGuns::NumbrOfGuns)
-                            .field("currnetGun", &CollectGuns::currnetGun)
-                            .field("SwitchGunNumber", &CollectGuns::SwitchGunNumber)
-                            .op("ShowRandomGun", &CollectGuns::ShowRandomGun)
-                            .validate([](CollectGuns& guns) -> std::string {
-                              if (guns.gameObject().childCount() > 0) return {};
-                              return "a gun pickup needs at least one gun model as a child";
-                            });
+const auto collectGunsReflection =
+    ft::reflect<CollectGuns>("CollectGuns")
+        .field("NumbrOfGuns", &CollectGuns::NumbrOfGuns)
+        .field("currnetGun", &CollectGuns::currnetGun)
+        .field("SwitchGunNumber", &CollectGuns::SwitchGunNumber)
+        .op("ShowRandomGun", &CollectGuns::ShowRandomGun)
+        .validate([](CollectGuns& guns) -> std::string {
+          if (guns.gameObject().childCount() > 0) return {};
+          return "a gun pickup needs at least one gun model as a child";
+        });
 
 }  // namespace
 

@@ -12,14 +12,15 @@ const bool enumNames = [] {
   return true;
 }();
 
-const auto reflection = ft::reflect<CustomGunsDetails>("CustomGunsDetails")
-                            .field("gunNo", &CustomGunsDetails::gunNo)
-                            .field("weaponName", &CustomGunsDetails::weaponName)
-                            .field("isFree", &CustomGunsDetails::isFree)
-                            .field("weaponPrice", &CustomGunsDetails::weaponPrice)
-                            .op("HasGun", &CustomGunsDetails::HasGun)
-                            .op("PurchaseGun", &CustomGunsDetails::PurchaseGun)
-                            .op("CanPurchaseGun", &CustomGunsDetails::CanPurchaseGun);
+const auto customGunsDetailsReflection =
+    ft::reflect<CustomGunsDetails>("CustomGunsDetails")
+        .field("gunNo", &CustomGunsDetails::gunNo)
+        .field("weaponName", &CustomGunsDetails::weaponName)
+        .field("isFree", &CustomGunsDetails::isFree)
+        .field("weaponPrice", &CustomGunsDetails::weaponPrice)
+        .op("HasGun", &CustomGunsDetails::HasGun)
+        .op("PurchaseGun", &CustomGunsDetails::PurchaseGun)
+        .op("CanPurchaseGun", &CustomGunsDetails::CanPurchaseGun);
 
 }  // namespace
 

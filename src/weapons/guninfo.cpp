@@ -6,7 +6,7 @@ namespace game {
 
 namespace {
 
-const auto reflection = ft::reflect<guninfo>("guninfo").field("GunInfo", &guninfo::GunInfo);
+const auto guninfoReflection = ft::reflect<guninfo>("guninfo").field("GunInfo", &guninfo::GunInfo);
 
 }  // namespace
 

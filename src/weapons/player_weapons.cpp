@@ -58,7 +58,7 @@ std::string checkSlots(PlayerWeapons& pw) {
   return {};
 }
 
-const auto reflection =
+const auto playerWeaponsReflection =
     ft::reflect<PlayerWeapons>("PlayerWeapons")
         .instance(&PlayerWeapons::PW)
         .field("playerObj", &PlayerWeapons::playerObj)

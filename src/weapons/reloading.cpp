@@ -7,9 +7,9 @@ namespace game {
 
 namespace {
 
-const auto reflection = ft::reflect<Reloading>("Reloading")
-                            .field("ReloadImage", &Reloading::ReloadImage)
-                            .op("ReloadingPlayerGun", &Reloading::ReloadingPlayerGun);
+const auto reloadingReflection = ft::reflect<Reloading>("Reloading")
+                                     .field("ReloadImage", &Reloading::ReloadImage)
+                                     .op("ReloadingPlayerGun", &Reloading::ReloadingPlayerGun);
 
 }  // namespace
 

@@ -15,7 +15,7 @@ constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
 constexpr std::int64_t kAnyLeast = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kAnyMost = std::numeric_limits<std::int64_t>::max();
 
-using Variables = std::set<std::string>;
+using VariableNames = std::set<std::string>;
 
 AdCall adCall(const Arguments& args, std::size_t i) {
   return args.keyword<AdCall>(i, "advert call",
@@ -35,7 +35,7 @@ AdCall adCall(const Arguments& args, std::size_t i) {
 // builds the arguments of its second word, how the clause is introduced and ended.
 struct ClauseInput {
   const Arguments& args;
-  const Variables& variables;
+  const VariableNames& variables;
   const std::string& lead;
   const std::string& tail;
 };
@@ -170,7 +170,7 @@ constexpr Clause kClauses[] = {
 }  // namespace
 
 Condition ConditionParser::parse(std::span<const Token> tokens, const std::string& lead,
-                                 const std::string& tail, const Variables& variables) {
+                                 const std::string& tail, const VariableNames& variables) {
   if (tokens.empty()) {
     throw SyntaxError(fmt::format("{0}: missing expectation (usage: {0} CLAUSE{1})", lead, tail));
   }

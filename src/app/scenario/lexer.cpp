@@ -12,18 +12,18 @@ namespace ft::scenario {
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool looksNumeric(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && s[i] == '-') ++i;
   const std::size_t intStart = i;
-  while (i < s.size() && isDigit(s[i])) ++i;
+  while (i < s.size() && isDecimalDigit(s[i])) ++i;
   if (i == intStart) return false;
   if (i == s.size()) return true;
   if (s[i] != '.') return false;
   const std::size_t fracStart = ++i;
-  while (i < s.size() && isDigit(s[i])) ++i;
+  while (i < s.size() && isDecimalDigit(s[i])) ++i;
   return i > fracStart && i == s.size();
 }
 

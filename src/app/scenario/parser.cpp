@@ -25,12 +25,12 @@ constexpr std::size_t kOpen = std::numeric_limits<std::size_t>::max();
 constexpr int kIntMost = std::numeric_limits<int>::max();
 constexpr std::int64_t kInt64Most = std::numeric_limits<std::int64_t>::max();
 
-using Variables = std::set<std::string>;
+using VariableNames = std::set<std::string>;
 
 // What the commands read so far tell the next one: the names bound by lets, and the frame
 // time, which turns seconds into frames for the bound on one command's frames.
 struct State {
-  Variables variables;
+  VariableNames variables;
   double dt = 1.0 / 60.0;
 };
 

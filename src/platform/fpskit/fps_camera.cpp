@@ -39,14 +39,14 @@ void FpsCamera::lateUpdate() {
 }
 
 namespace {
-const auto reflection = ft::reflect<FpsCamera>("FpsCamera")
-                            .field("playerObj", &FpsCamera::playerObj)
-                            .field("weaponObj", &FpsCamera::weaponObj)
-                            .field("rotating", &FpsCamera::rotating)
-                            .field("thirdPersonActive", &FpsCamera::thirdPersonActive)
-                            .field("animAngles", &FpsCamera::animAngles)
-                            .field("gun", &FpsCamera::gun)
-                            .field("animReturnSpeed", &FpsCamera::animReturnSpeed);
+const auto fpsCameraReflection = ft::reflect<FpsCamera>("FpsCamera")
+                                     .field("playerObj", &FpsCamera::playerObj)
+                                     .field("weaponObj", &FpsCamera::weaponObj)
+                                     .field("rotating", &FpsCamera::rotating)
+                                     .field("thirdPersonActive", &FpsCamera::thirdPersonActive)
+                                     .field("animAngles", &FpsCamera::animAngles)
+                                     .field("gun", &FpsCamera::gun)
+                                     .field("animReturnSpeed", &FpsCamera::animReturnSpeed);
 }  // namespace
 
 }  // namespace ft

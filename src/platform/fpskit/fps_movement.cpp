@@ -148,23 +148,23 @@ void FpsMovement::settle(glm::vec3& centre, float dt) {
 }
 
 namespace {
-const auto reflection = ft::reflect<FpsMovement>("FpsMovement")
-                            .field("grounded", &FpsMovement::grounded)
-                            .field("sprintActive", &FpsMovement::sprintActive)
-                            .field("canRun", &FpsMovement::canRun)
-                            .field("proneMove", &FpsMovement::proneMove)
-                            .field("hideWeapon", &FpsMovement::hideWeapon)
-                            .field("holdingObject", &FpsMovement::holdingObject)
-                            .field("inputX", &FpsMovement::inputX)
-                            .field("inputY", &FpsMovement::inputY)
-                            .field("walkSpeed", &FpsMovement::walkSpeed)
-                            .field("sprintSpeed", &FpsMovement::sprintSpeed)
-                            .field("capsuleRadius", &FpsMovement::capsuleRadius)
-                            .field("capsuleHeight", &FpsMovement::capsuleHeight)
-                            .field("gravity", &FpsMovement::gravity)
-                            .field("stepHeight", &FpsMovement::stepHeight)
-                            .field("skinWidth", &FpsMovement::skinWidth)
-                            .field("velocity", &FpsMovement::velocity);
+const auto fpsMovementReflection = ft::reflect<FpsMovement>("FpsMovement")
+                                       .field("grounded", &FpsMovement::grounded)
+                                       .field("sprintActive", &FpsMovement::sprintActive)
+                                       .field("canRun", &FpsMovement::canRun)
+                                       .field("proneMove", &FpsMovement::proneMove)
+                                       .field("hideWeapon", &FpsMovement::hideWeapon)
+                                       .field("holdingObject", &FpsMovement::holdingObject)
+                                       .field("inputX", &FpsMovement::inputX)
+                                       .field("inputY", &FpsMovement::inputY)
+                                       .field("walkSpeed", &FpsMovement::walkSpeed)
+                                       .field("sprintSpeed", &FpsMovement::sprintSpeed)
+                                       .field("capsuleRadius", &FpsMovement::capsuleRadius)
+                                       .field("capsuleHeight", &FpsMovement::capsuleHeight)
+                                       .field("gravity", &FpsMovement::gravity)
+                                       .field("stepHeight", &FpsMovement::stepHeight)
+                                       .field("skinWidth", &FpsMovement::skinWidth)
+                                       .field("velocity", &FpsMovement::velocity);
 }  // namespace
 
 }  // namespace ft

@@ -52,14 +52,15 @@ void GrenadeProjectile::explode() {
 }
 
 namespace {
-const auto reflection = ft::reflect<GrenadeProjectile>("GrenadeProjectile")
-                            .field("fuse", &GrenadeProjectile::fuse)
-                            .field("radius", &GrenadeProjectile::radius)
-                            .field("damage", &GrenadeProjectile::damage)
-                            .field("edgeDamage", &GrenadeProjectile::edgeDamage)
-                            .field("exploded", &GrenadeProjectile::exploded)
-                            .field("explosionEffect", &GrenadeProjectile::explosionEffect)
-                            .op("explode", &GrenadeProjectile::explode);
+const auto grenadeProjectileReflection =
+    ft::reflect<GrenadeProjectile>("GrenadeProjectile")
+        .field("fuse", &GrenadeProjectile::fuse)
+        .field("radius", &GrenadeProjectile::radius)
+        .field("damage", &GrenadeProjectile::damage)
+        .field("edgeDamage", &GrenadeProjectile::edgeDamage)
+        .field("exploded", &GrenadeProjectile::exploded)
+        .field("explosionEffect", &GrenadeProjectile::explosionEffect)
+        .op("explode", &GrenadeProjectile::explode);
 }  // namespace
 
 }  // namespace ft

@@ -45,13 +45,13 @@ void IronSights::update() {
 }
 
 namespace {
-const auto reflection = ft::reflect<IronSights>("IronSights")
-                            .field("reloading", &IronSights::reloading)
-                            .field("switchMove", &IronSights::switchMove)
-                            .field("gunObj", &IronSights::gunObj)
-                            .field("gun", &IronSights::gun)
-                            .field("weapon", &IronSights::weapon)
-                            .field("gunMoveSpeed", &IronSights::gunMoveSpeed);
+const auto ironSightsReflection = ft::reflect<IronSights>("IronSights")
+                                      .field("reloading", &IronSights::reloading)
+                                      .field("switchMove", &IronSights::switchMove)
+                                      .field("gunObj", &IronSights::gunObj)
+                                      .field("gun", &IronSights::gun)
+                                      .field("weapon", &IronSights::weapon)
+                                      .field("gunMoveSpeed", &IronSights::gunMoveSpeed);
 }  // namespace
 
 }  // namespace ft

@@ -70,14 +70,14 @@ void LookController::faceTowards(glm::vec3 worldPoint) {
 }
 
 namespace {
-const auto reflection = ft::reflect<LookController>("LookController")
-                            .instance(&LookController::live)
-                            .field("sensitivity", &LookController::sensitivity)
-                            .field("minPitch", &LookController::minPitch)
-                            .field("maxPitch", &LookController::maxPitch)
-                            .field("yaw", &LookController::yaw)
-                            .field("pitch", &LookController::pitch)
-                            .op("facePoint", &LookController::facePoint);
+const auto lookControllerReflection = ft::reflect<LookController>("LookController")
+                                          .instance(&LookController::live)
+                                          .field("sensitivity", &LookController::sensitivity)
+                                          .field("minPitch", &LookController::minPitch)
+                                          .field("maxPitch", &LookController::maxPitch)
+                                          .field("yaw", &LookController::yaw)
+                                          .field("pitch", &LookController::pitch)
+                                          .op("facePoint", &LookController::facePoint);
 }  // namespace
 
 }  // namespace ft

@@ -95,7 +95,7 @@ void PlayerController::showAmmo() {
 }
 
 namespace {
-const auto reflection =
+const auto playerControllerReflection =
     ft::reflect<PlayerController>("PlayerController")
         .field("hitPoints", &PlayerController::hitPoints)
         .field("maximumHitPoints", &PlayerController::maximumHitPoints)

@@ -119,13 +119,18 @@ void WeaponBehavior::startReload() {
   startRoutine("Reload", reloadRoutine());
 }
 
+// Clears the reloading flag however the reload routine ends. A type with linkage, not one
+// local to the routine: the coroutine frame holds it, and a frame may not hold types without
+// linkage where several sources compile as one (-Wsubobject-linkage).
+struct ReloadingFlagReset {
+  bool& flag;
+  ~ReloadingFlagReset() { flag = false; }
+};
+
 Routine WeaponBehavior::reloadRoutine() {
   // Also cleared when the routine is stopped by name (a weapon switch) or dies with the
   // weapon, so a cut-short reload never leaves the weapon thinking it is reloading.
-  struct Running {
-    bool& flag;
-    ~Running() { flag = false; }
-  } running{reloading_};
+  ReloadingFlagReset running{reloading_};
   reloading_ = true;
   shooting = false;
   if (IronSights* is = ironSights()) is->reloading = true;
@@ -140,57 +145,58 @@ Routine WeaponBehavior::reloadRoutine() {
 }
 
 namespace {
-const auto reflection = ft::reflect<WeaponBehavior>("WeaponBehavior")
-                            .field("haveWeapon", &WeaponBehavior::haveWeapon)
-                            .field("cycleSelect", &WeaponBehavior::cycleSelect)
-                            .field("droppable", &WeaponBehavior::droppable)
-                            .field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps)
-                            .field("dropWillDupe", &WeaponBehavior::dropWillDupe)
-                            .field("isGun", &WeaponBehavior::isGun)
-                            .field("weaponNumber", &WeaponBehavior::weaponNumber)
-                            .field("ammo", &WeaponBehavior::ammo)
-                            .field("maxAmmo", &WeaponBehavior::maxAmmo)
-                            .field("bulletsToReload", &WeaponBehavior::bulletsToReload)
-                            .field("bulletsPerMag", &WeaponBehavior::bulletsPerMag)
-                            .field("bulletsReloaded", &WeaponBehavior::bulletsReloaded)
-                            .field("useLight", &WeaponBehavior::useLight)
-                            .field("lightConeMesh", &WeaponBehavior::lightConeMesh)
-                            .field("spot", &WeaponBehavior::spot)
-                            .field("point", &WeaponBehavior::point)
-                            .field("verticalWeapon", &WeaponBehavior::verticalWeapon)
-                            .field("offhandThrow", &WeaponBehavior::offhandThrow)
-                            .field("sprintAnim", &WeaponBehavior::sprintAnim)
-                            .field("sprint", &WeaponBehavior::sprint)
-                            .field("shooting", &WeaponBehavior::shooting)
-                            .field("targetGunAngles", &WeaponBehavior::targetGunAngles)
-                            .field("muzzleFlash", &WeaponBehavior::muzzleFlash)
-                            .field("weaponDropObj", &WeaponBehavior::weaponDropObj)
-                            .field("gunDetails", &WeaponBehavior::gunDetails)
-                            .field("weaponAnimator", &WeaponBehavior::weaponAnimator)
-                            .field("cameraAnimator", &WeaponBehavior::cameraAnimator)
-                            .field("damage", &WeaponBehavior::damage)
-                            .field("fireRate", &WeaponBehavior::fireRate)
-                            .field("range", &WeaponBehavior::range)
-                            .field("reloadTime", &WeaponBehavior::reloadTime)
-                            .field("spread", &WeaponBehavior::spread)
-                            .field("muzzleFlashTime", &WeaponBehavior::muzzleFlashTime)
-                            .field("shotsFired", &WeaponBehavior::shotsFired)
-                            .field("bulletMark", &WeaponBehavior::bulletMark)
-                            .field("markScale", &WeaponBehavior::markScale)
-                            .field("markLifetime", &WeaponBehavior::markLifetime)
-                            .field("grenade", &WeaponBehavior::grenade)
-                            .field("grenadeTemplate", &WeaponBehavior::grenadeTemplate)
-                            .field("throwForce", &WeaponBehavior::throwForce)
-                            .field("crosshair", &WeaponBehavior::crosshair)
-                            .field("enemyHitText", &WeaponBehavior::enemyHitText)
-                            .field("aimRestTime", &WeaponBehavior::aimRestTime)
-                            .field("enemyHitReadout", &WeaponBehavior::enemyHitReadout)
-                            .field("crosshairRed", &WeaponBehavior::crosshairRed)
-                            .op("initialize", &WeaponBehavior::initialize)
-                            .op("fire", &WeaponBehavior::fire)
-                            .op("startReload", &WeaponBehavior::startReload)
-                            .op("cancelWeaponPull", &WeaponBehavior::cancelWeaponPull)
-                            .op("throwGrenade", &WeaponBehavior::throwGrenade);
+const auto weaponBehaviorReflection =
+    ft::reflect<WeaponBehavior>("WeaponBehavior")
+        .field("haveWeapon", &WeaponBehavior::haveWeapon)
+        .field("cycleSelect", &WeaponBehavior::cycleSelect)
+        .field("droppable", &WeaponBehavior::droppable)
+        .field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps)
+        .field("dropWillDupe", &WeaponBehavior::dropWillDupe)
+        .field("isGun", &WeaponBehavior::isGun)
+        .field("weaponNumber", &WeaponBehavior::weaponNumber)
+        .field("ammo", &WeaponBehavior::ammo)
+        .field("maxAmmo", &WeaponBehavior::maxAmmo)
+        .field("bulletsToReload", &WeaponBehavior::bulletsToReload)
+        .field("bulletsPerMag", &WeaponBehavior::bulletsPerMag)
+        .field("bulletsReloaded", &WeaponBehavior::bulletsReloaded)
+        .field("useLight", &WeaponBehavior::useLight)
+        .field("lightConeMesh", &WeaponBehavior::lightConeMesh)
+        .field("spot", &WeaponBehavior::spot)
+        .field("point", &WeaponBehavior::point)
+        .field("verticalWeapon", &WeaponBehavior::verticalWeapon)
+        .field("offhandThrow", &WeaponBehavior::offhandThrow)
+        .field("sprintAnim", &WeaponBehavior::sprintAnim)
+        .field("sprint", &WeaponBehavior::sprint)
+        .field("shooting", &WeaponBehavior::shooting)
+        .field("targetGunAngles", &WeaponBehavior::targetGunAngles)
+        .field("muzzleFlash", &WeaponBehavior::muzzleFlash)
+        .field("weaponDropObj", &WeaponBehavior::weaponDropObj)
+        .field("gunDetails", &WeaponBehavior::gunDetails)
+        .field("weaponAnimator", &WeaponBehavior::weaponAnimator)
+        .field("cameraAnimator", &WeaponBehavior::cameraAnimator)
+        .field("damage", &WeaponBehavior::damage)
+        .field("fireRate", &WeaponBehavior::fireRate)
+        .field("range", &WeaponBehavior::range)
+        .field("reloadTime", &WeaponBehavior::reloadTime)
+        .field("spread", &WeaponBehavior::spread)
+        .field("muzzleFlashTime", &WeaponBehavior::muzzleFlashTime)
+        .field("shotsFired", &WeaponBehavior::shotsFired)
+        .field("bulletMark", &WeaponBehavior::bulletMark)
+        .field("markScale", &WeaponBehavior::markScale)
+        .field("markLifetime", &WeaponBehavior::markLifetime)
+        .field("grenade", &WeaponBehavior::grenade)
+        .field("grenadeTemplate", &WeaponBehavior::grenadeTemplate)
+        .field("throwForce", &WeaponBehavior::throwForce)
+        .field("crosshair", &WeaponBehavior::crosshair)
+        .field("enemyHitText", &WeaponBehavior::enemyHitText)
+        .field("aimRestTime", &WeaponBehavior::aimRestTime)
+        .field("enemyHitReadout", &WeaponBehavior::enemyHitReadout)
+        .field("crosshairRed", &WeaponBehavior::crosshairRed)
+        .op("initialize", &WeaponBehavior::initialize)
+        .op("fire", &WeaponBehavior::fire)
+        .op("startReload", &WeaponBehavior::startReload)
+        .op("cancelWeaponPull", &WeaponBehavior::cancelWeaponPull)
+        .op("throwGrenade", &WeaponBehavior::throwGrenade);
 }  // namespace
 
 }  // namespace ft

@@ -48,11 +48,11 @@ bool WeaponPickup::pickUp(GameObject& playerPart) {
 }
 
 namespace {
-const auto reflection = ft::reflect<WeaponPickup>("WeaponPickup")
-                            .field("slot", &WeaponPickup::slot)
-                            .field("ammo", &WeaponPickup::ammo)
-                            .field("removeOnPickup", &WeaponPickup::removeOnPickup)
-                            .field("armDelay", &WeaponPickup::armDelay);
+const auto weaponPickupReflection = ft::reflect<WeaponPickup>("WeaponPickup")
+                                        .field("slot", &WeaponPickup::slot)
+                                        .field("ammo", &WeaponPickup::ammo)
+                                        .field("removeOnPickup", &WeaponPickup::removeOnPickup)
+                                        .field("armDelay", &WeaponPickup::armDelay);
 }  // namespace
 
 }  // namespace ft

@@ -100,15 +100,16 @@ void AiHealth::kill() {
 }
 
 namespace {
-const auto reflection = ft::reflect<AiHealth>("AiHealth")
-                            .field("health", &AiHealth::health)
-                            .field("maxHealth", &AiHealth::maxHealth)
-                            .field("bodyLifetime", &AiHealth::bodyLifetime)
-                            .field("ragdoll", &AiHealth::ragdoll)
-                            .field("waveSpawner", &AiHealth::waveSpawner)
-                            .field("dead", &AiHealth::dead)
-                            .op("damage", static_cast<void (AiHealth::*)(float)>(&AiHealth::damage))
-                            .op("SetWaveSpawner", &AiHealth::SetWaveSpawner);
+const auto aiHealthReflection =
+    ft::reflect<AiHealth>("AiHealth")
+        .field("health", &AiHealth::health)
+        .field("maxHealth", &AiHealth::maxHealth)
+        .field("bodyLifetime", &AiHealth::bodyLifetime)
+        .field("ragdoll", &AiHealth::ragdoll)
+        .field("waveSpawner", &AiHealth::waveSpawner)
+        .field("dead", &AiHealth::dead)
+        .op("damage", static_cast<void (AiHealth::*)(float)>(&AiHealth::damage))
+        .op("SetWaveSpawner", &AiHealth::SetWaveSpawner);
 }  // namespace
 
 }  // namespace ft

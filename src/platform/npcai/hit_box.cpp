@@ -36,11 +36,11 @@ void HitBox::applyDamage(float amount, glm::vec3 force) {
 }
 
 namespace {
-const auto reflection = ft::reflect<HitBox>("HitBox")
-                            .field("isHead", &HitBox::isHead)
-                            .field("damageMultiplier", &HitBox::damageMultiplier)
-                            .field("health", &HitBox::health)
-                            .op("ApplyDamage", &HitBox::ApplyDamage);
+const auto hitBoxReflection = ft::reflect<HitBox>("HitBox")
+                                  .field("isHead", &HitBox::isHead)
+                                  .field("damageMultiplier", &HitBox::damageMultiplier)
+                                  .field("health", &HitBox::health)
+                                  .op("ApplyDamage", &HitBox::ApplyDamage);
 }  // namespace
 
 }  // namespace ft

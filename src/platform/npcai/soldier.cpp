@@ -362,21 +362,21 @@ bool Soldier::followsCaptain() const {
 
 namespace {
 const bool teamNames = (registerEnum<Soldier::Team>({"Enemy", "Friendly"}), true);
-const auto reflection = ft::reflect<Soldier>("Soldier")
-                            .field("team", &Soldier::team)
-                            .field("sightRange", &Soldier::sightRange)
-                            .field("firingRange", &Soldier::firingRange)
-                            .field("fireInterval", &Soldier::fireInterval)
-                            .field("accuracy", &Soldier::accuracy)
-                            .field("shotDamage", &Soldier::shotDamage)
-                            .field("moveSpeed", &Soldier::moveSpeed)
-                            .field("turnSpeed", &Soldier::turnSpeed)
-                            .field("eyeHeight", &Soldier::eyeHeight)
-                            .field("target", &Soldier::target)
-                            .field("muzzle", &Soldier::muzzle)
-                            .field("targetInSight", &Soldier::targetInSight)
-                            .field("shotsFired", &Soldier::shotsFired)
-                            .field("shotsHit", &Soldier::shotsHit);
+const auto soldierReflection = ft::reflect<Soldier>("Soldier")
+                                   .field("team", &Soldier::team)
+                                   .field("sightRange", &Soldier::sightRange)
+                                   .field("firingRange", &Soldier::firingRange)
+                                   .field("fireInterval", &Soldier::fireInterval)
+                                   .field("accuracy", &Soldier::accuracy)
+                                   .field("shotDamage", &Soldier::shotDamage)
+                                   .field("moveSpeed", &Soldier::moveSpeed)
+                                   .field("turnSpeed", &Soldier::turnSpeed)
+                                   .field("eyeHeight", &Soldier::eyeHeight)
+                                   .field("target", &Soldier::target)
+                                   .field("muzzle", &Soldier::muzzle)
+                                   .field("targetInSight", &Soldier::targetInSight)
+                                   .field("shotsFired", &Soldier::shotsFired)
+                                   .field("shotsHit", &Soldier::shotsHit);
 }  // namespace
 
 }  // namespace ft

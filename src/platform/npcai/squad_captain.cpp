@@ -35,7 +35,7 @@ int SquadCaptain::slotOf(const SquadFollower& follower) const {
 }
 
 namespace {
-const auto reflection =
+const auto squadCaptainReflection =
     ft::reflect<SquadCaptain>("SquadCaptain").field("members", &SquadCaptain::members);
 }  // namespace
 

@@ -68,9 +68,9 @@ void SquadFollower::stop() {
 }
 
 namespace {
-const auto reflection = ft::reflect<SquadFollower>("SquadFollower")
-                            .field("captain", &SquadFollower::captain)
-                            .field("followDistance", &SquadFollower::followDistance);
+const auto squadFollowerReflection = ft::reflect<SquadFollower>("SquadFollower")
+                                         .field("captain", &SquadFollower::captain)
+                                         .field("followDistance", &SquadFollower::followDistance);
 }  // namespace
 
 }  // namespace ft

@@ -36,14 +36,15 @@ void DamageIndicator::follow() {
 }
 
 namespace {
-const auto reflection = ft::reflect<DamageIndicator>("DamageIndicator")
-                            .field("localPlayer", &DamageIndicator::localPlayer)
-                            .field("playerPosition", &DamageIndicator::playerPosition)
-                            .field("playerHeading", &DamageIndicator::playerHeading)
-                            .field("displaySeconds", &DamageIndicator::displaySeconds)
-                            .field("lastHitAngle", &DamageIndicator::lastHitAngle)
-                            .field("lastHitTime", &DamageIndicator::lastHitTime)
-                            .field("hits", &DamageIndicator::hits);
+const auto damageIndicatorReflection =
+    ft::reflect<DamageIndicator>("DamageIndicator")
+        .field("localPlayer", &DamageIndicator::localPlayer)
+        .field("playerPosition", &DamageIndicator::playerPosition)
+        .field("playerHeading", &DamageIndicator::playerHeading)
+        .field("displaySeconds", &DamageIndicator::displaySeconds)
+        .field("lastHitAngle", &DamageIndicator::lastHitAngle)
+        .field("lastHitTime", &DamageIndicator::lastHitTime)
+        .field("hits", &DamageIndicator::hits);
 }  // namespace
 
 }  // namespace ft

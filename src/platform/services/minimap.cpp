@@ -25,10 +25,10 @@ void Minimap::follow() {
 }
 
 namespace {
-const auto reflection = ft::reflect<Minimap>("Minimap")
-                            .field("player", &Minimap::player)
-                            .field("center", &Minimap::center)
-                            .field("heading", &Minimap::heading);
+const auto minimapReflection = ft::reflect<Minimap>("Minimap")
+                                   .field("player", &Minimap::player)
+                                   .field("center", &Minimap::center)
+                                   .field("heading", &Minimap::heading);
 }  // namespace
 
 }  // namespace ft

@@ -7,16 +7,16 @@
 namespace ft {
 
 namespace {
-const auto reflection = reflect<AudioSource>("AudioSource")
-                            .field("clip", &AudioSource::clip)
-                            .field("volume", &AudioSource::volume)
-                            .field("spatialBlend", &AudioSource::spatialBlend)
-                            .field("playOnAwake", &AudioSource::playOnAwake)
-                            .field("loop", &AudioSource::loop)
-                            .op("Play", &AudioSource::play)
-                            .op("Stop", &AudioSource::stop)
-                            .op("Pause", &AudioSource::pause)
-                            .op("UnPause", &AudioSource::unPause);
+const auto audioSourceReflection = reflect<AudioSource>("AudioSource")
+                                       .field("clip", &AudioSource::clip)
+                                       .field("volume", &AudioSource::volume)
+                                       .field("spatialBlend", &AudioSource::spatialBlend)
+                                       .field("playOnAwake", &AudioSource::playOnAwake)
+                                       .field("loop", &AudioSource::loop)
+                                       .op("Play", &AudioSource::play)
+                                       .op("Stop", &AudioSource::stop)
+                                       .op("Pause", &AudioSource::pause)
+                                       .op("UnPause", &AudioSource::unPause);
 }  // namespace
 
 double AudioSource::now() const { return world().time().time; }

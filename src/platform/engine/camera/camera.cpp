@@ -12,11 +12,11 @@ namespace {
 const auto rayReflection =
     reflectStruct<Ray>("Ray").field("origin", &Ray::origin).field("direction", &Ray::direction);
 
-const auto reflection = reflect<Camera>("Camera")
-                            .field("fieldOfView", &Camera::fieldOfView)
-                            .field("nearClip", &Camera::nearClip)
-                            .field("farClip", &Camera::farClip)
-                            .field("aspect", &Camera::aspect);
+const auto cameraReflection = reflect<Camera>("Camera")
+                                  .field("fieldOfView", &Camera::fieldOfView)
+                                  .field("nearClip", &Camera::nearClip)
+                                  .field("farClip", &Camera::farClip)
+                                  .field("aspect", &Camera::aspect);
 }  // namespace
 
 Camera* Camera::main(World& world) {

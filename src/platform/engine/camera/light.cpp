@@ -13,10 +13,10 @@ const bool typeNames = [] {
 
 // "type" names the component itself in a data file, so the kind of light goes by
 // "lightType" there.
-const auto reflection = reflect<Light>("Light")
-                            .field("lightType", &Light::type)
-                            .field("intensity", &Light::intensity)
-                            .field("color", &Light::color);
+const auto lightReflection = reflect<Light>("Light")
+                                 .field("lightType", &Light::type)
+                                 .field("intensity", &Light::intensity)
+                                 .field("color", &Light::color);
 }  // namespace
 
 Light* Light::firstDirectional(World& world) {

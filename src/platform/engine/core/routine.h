@@ -19,19 +19,22 @@ void* allocate(std::size_t size);
 void release(void* frame, std::size_t size) noexcept;
 }  // namespace routine_frames
 
-// Scheduler-side state of one running routine; the promise points at it once started.
+// Scheduler-side state of one running routine, kept in its promise: the scheduler decides
+// whether a routine is due and resumes it from its coroutine frame alone.
 struct RoutineState {
-  enum class Wait : uint8_t { Running, NextFrame, Seconds, Done };
+  enum class Wait : uint8_t { Running, NextFrame, Seconds };
   Wait wait = Wait::Running;
+  bool running = false;  // its step is on the stack
+  bool stopped = false;  // stopped while running: freed once its step returns
+  float seconds = 0.0f;  // asked for by waitSeconds
   int64_t readyFrame = 0;
   double resumeAt = 0.0;
-  float seconds = 0.0f;
 };
 
 class Routine {
  public:
   struct promise_type {
-    RoutineState* state = nullptr;
+    RoutineState state;
     static void* operator new(std::size_t size) { return routine_frames::allocate(size); }
     static void operator delete(void* frame, std::size_t size) noexcept {
       routine_frames::release(frame, size);
@@ -73,7 +76,7 @@ class Routine {
 struct NextFrameAwaiter {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().state->wait = RoutineState::Wait::NextFrame;
+    h.promise().state.wait = RoutineState::Wait::NextFrame;
   }
   void await_resume() const noexcept {}
 };
@@ -82,8 +85,8 @@ struct WaitSecondsAwaiter {
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().state->wait = RoutineState::Wait::Seconds;
-    h.promise().state->seconds = seconds;
+    h.promise().state.wait = RoutineState::Wait::Seconds;
+    h.promise().state.seconds = seconds;
   }
   void await_resume() const noexcept {}
 };

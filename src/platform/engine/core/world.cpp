@@ -45,8 +45,8 @@ World::~World() {
   }
   objects_.clear();
   components_.clear();
-  for (RoutineEntry* r : routines_)
-    if (r->handle) r->handle.destroy();
+  for (RoutineSlot& r : routines_)
+    if (r.handle) r.handle.destroy();
   routines_.clear();
   invocations_.clear();
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) {

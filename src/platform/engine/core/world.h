@@ -182,6 +182,7 @@ class World {
 
   struct RoutineEntry;
   struct RoutineChunk;
+  struct RoutineSlot;
   struct Invocation;
   struct PendingLoad;
 
@@ -224,10 +225,12 @@ class World {
   void setHierarchyActive(GameObject& object, bool parentActive);
   // Sets the flag on the object and the copy its components keep for the frame loop.
   void setActiveInHierarchy(GameObject& object, bool active);
-  void resume(RoutineEntry& r);
+  // Runs the step of the routine in routines_[slot]; frees it when it ended or was stopped.
+  // Inline: defined beside the frame's pass, its only callers.
+  inline void resume(size_t slot);
   RoutineEntry& newRoutineEntry();
   void recycle(RoutineEntry& r);
-  void stopEntry(RoutineEntry& r);
+  void stopEntry(RoutineSlot& slot);
   void detachFromParent(GameObject& object);
   GameObject* adopt(std::unique_ptr<GameObject> object);
   Scene* sceneByBuildIndex(int index);
@@ -262,10 +265,16 @@ class World {
   uint64_t nextObjectSequence_ = 0;
   uint64_t nextComponentSequence_ = 0;
 
-  std::vector<RoutineEntry*> routines_;  // running, in start order
+  // Running routines in start order: the frame's pass reads this array and each routine's
+  // own frame (its promise holds the wait), never the entry. A null handle is a routine that
+  // ended or was stopped, dropped by the next sweep.
+  struct RoutineSlot {
+    Routine::Handle handle;
+    RoutineEntry* entry;
+  };
+  std::vector<RoutineSlot> routines_;
   std::vector<std::unique_ptr<RoutineChunk>> routineChunks_;
   std::vector<RoutineEntry*> freeRoutines_;
-  RoutineEntry* runningRoutine_ = nullptr;
   bool routinesEnded_ = false;  // some routine has ended since the last sweep
   uint64_t nextRoutineId_ = 1;
   std::vector<Invocation> invocations_;

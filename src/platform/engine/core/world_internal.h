@@ -14,20 +14,17 @@ namespace world_detail {
 constexpr double kTimeEpsilon = 1e-9;
 }  // namespace world_detail
 
+// What the scheduler needs only to stop a routine or to account for it in its owner.
 struct World::RoutineEntry {
-  RoutineState state;
-  Routine::Handle handle;
   Handle<Component> owner;
   Component* ownerRaw = nullptr;
   std::string name;
   RoutineId id = 0;
-  bool running = false;
-  bool dead = false;
+  bool dead = false;  // stopped or ended; its slot's handle is null unless its step is running
 };
 
 // Routine entries live in chunks and are used again once their routine has ended, so that
-// starting a routine in play costs no allocation and the scheduler walks entries that lie
-// together in memory.
+// starting a routine in play costs no allocation.
 struct World::RoutineChunk {
   std::array<RoutineEntry, 64> entries;
 };

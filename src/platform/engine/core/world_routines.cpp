@@ -8,6 +8,33 @@ namespace ft {
 
 using world_detail::kTimeEpsilon;
 
+// Defined before its callers so that the frame's pass inlines it.
+void World::resume(size_t slot) {
+  // The step may start routines (growing routines_) or stop this one: hold no reference to
+  // the slot across it. Slots do not move before the next sweep, which runs only between steps.
+  const Routine::Handle h = routines_[slot].handle;
+  RoutineState& state = h.promise().state;
+  state.running = true;
+  state.wait = RoutineState::Wait::Running;
+  h.resume();
+  state.running = false;
+  if (state.stopped || h.done()) [[unlikely]] {
+    RoutineSlot& r = routines_[slot];
+    if (!r.entry->dead) {
+      r.entry->dead = true;
+      if (Component* c = r.entry->owner.get()) --c->routineCount_;
+    }
+    routinesEnded_ = true;
+    h.destroy();
+    r.handle = {};
+    return;
+  }
+  if (state.wait == RoutineState::Wait::NextFrame)
+    state.readyFrame = time_.frameCount + 1;
+  else if (state.wait == RoutineState::Wait::Seconds)
+    state.resumeAt = time_.time + state.seconds;
+}
+
 RoutineId World::startRoutine(Component& owner, std::string name, Routine routine) {
   if (!routine) return 0;
   if (owner.destroying() || !owner.owner_->activeInHierarchy_) {
@@ -15,58 +42,37 @@ RoutineId World::startRoutine(Component& owner, std::string name, Routine routin
     return 0;
   }
   RoutineEntry& r = newRoutineEntry();
-  r.handle = routine.release();
-  r.handle.promise().state = &r.state;
   r.owner = &owner;
   r.ownerRaw = &owner;
   r.name = std::move(name);
   r.id = nextRoutineId_++;
-  routines_.push_back(&r);
+  routines_.push_back({routine.release(), &r});
   ++owner.routineCount_;
-  resume(r);
-  return r.id;
-}
-
-void World::resume(RoutineEntry& r) {
-  r.running = true;
-  r.state.wait = RoutineState::Wait::Running;
-  r.handle.resume();
-  r.running = false;
-  if (r.dead || r.handle.done()) {
-    if (!r.dead) {
-      r.dead = true;
-      if (Component* c = r.owner.get()) --c->routineCount_;
-    }
-    routinesEnded_ = true;
-    r.handle.destroy();
-    r.handle = {};
-    return;
-  }
-  if (r.state.wait == RoutineState::Wait::NextFrame)
-    r.state.readyFrame = time_.frameCount + 1;
-  else if (r.state.wait == RoutineState::Wait::Seconds)
-    r.state.resumeAt = time_.time + r.state.seconds;
+  const RoutineId id = r.id;
+  resume(routines_.size() - 1);
+  return id;
 }
 
 void World::runRoutines() {
   for (size_t i = 0, n = routines_.size(); i < n; ++i) {
-    RoutineEntry& r = *routines_[i];
-    if (r.dead || r.running) continue;
-    bool due =
-        (r.state.wait == RoutineState::Wait::NextFrame && time_.frameCount >= r.state.readyFrame) ||
-        (r.state.wait == RoutineState::Wait::Seconds &&
-         time_.time + kTimeEpsilon >= r.state.resumeAt);
-    if (due) resume(r);
+    const Routine::Handle h = routines_[i].handle;
+    if (!h) continue;
+    const RoutineState& state = h.promise().state;
+    if (state.running) continue;
+    const bool due =
+        (state.wait == RoutineState::Wait::NextFrame && time_.frameCount >= state.readyFrame) ||
+        (state.wait == RoutineState::Wait::Seconds && time_.time + kTimeEpsilon >= state.resumeAt);
+    if (due) resume(i);
   }
   // The sweep is a pass over every routine: only after one has ended.
   if (!routinesEnded_) return;
   routinesEnded_ = false;
   size_t kept = 0;
-  for (RoutineEntry* r : routines_) {
-    if (r->dead && !r->running)
-      recycle(*r);
-    else
+  for (const RoutineSlot& r : routines_) {
+    if (r.handle)
       routines_[kept++] = r;
+    else
+      recycle(*r.entry);
   }
   routines_.resize(kept);
 }
@@ -83,47 +89,48 @@ World::RoutineEntry& World::newRoutineEntry() {
 }
 
 void World::recycle(RoutineEntry& r) {
-  r.state = {};
-  r.handle = {};
   r.owner.reset();
   r.ownerRaw = nullptr;
   r.name.clear();
   r.id = 0;
-  r.running = false;
   r.dead = false;
   freeRoutines_.push_back(&r);
 }
 
-void World::stopEntry(RoutineEntry& r) {
+void World::stopEntry(RoutineSlot& slot) {
+  RoutineEntry& r = *slot.entry;
   if (r.dead) return;
   r.dead = true;
   routinesEnded_ = true;
   if (Component* c = r.owner.get()) --c->routineCount_;
-  // A routine stopped from inside its own step is destroyed once that step returns.
-  if (!r.running && r.handle) {
-    r.handle.destroy();
-    r.handle = {};
+  // A routine stopped from inside its own step is freed once that step returns.
+  RoutineState& state = slot.handle.promise().state;
+  if (state.running) {
+    state.stopped = true;
+    return;
   }
+  slot.handle.destroy();
+  slot.handle = {};
 }
 
 void World::stopRoutine(Component& owner, std::string_view name) {
-  for (auto& r : routines_)
-    if (r->ownerRaw == &owner && !r->dead && r->name == name) stopEntry(*r);
+  for (RoutineSlot& r : routines_)
+    if (r.entry->ownerRaw == &owner && !r.entry->dead && r.entry->name == name) stopEntry(r);
 }
 
 void World::stopRoutine(RoutineId id) {
-  for (auto& r : routines_)
-    if (r->id == id) stopEntry(*r);
+  for (RoutineSlot& r : routines_)
+    if (r.entry->id == id) stopEntry(r);
 }
 
 void World::stopRoutines(Component& owner) {
-  for (auto& r : routines_)
-    if (r->ownerRaw == &owner && !r->dead) stopEntry(*r);
+  for (RoutineSlot& r : routines_)
+    if (r.entry->ownerRaw == &owner && !r.entry->dead) stopEntry(r);
 }
 
 size_t World::runningRoutines() const {
   size_t n = 0;
-  for (auto& r : routines_) n += !r->dead;
+  for (const RoutineSlot& r : routines_) n += !r.entry->dead;
   return n;
 }
 

@@ -7,7 +7,7 @@
 namespace ft {
 
 namespace {
-const bool registered = [] {
+const bool touchPhaseNames = [] {
   registerEnum<TouchPhase>({"Began", "Moved", "Stationary", "Ended"});
   return true;
 }();

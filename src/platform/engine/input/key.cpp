@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kNames{
     "Y",          "Z",         "Mouse0",     "Mouse1",      "Mouse2"};
 
 // Lets reflected fields of type Key be written by name in data files.
-const bool registered = [] {
+const bool keyNames = [] {
   registerEnum<Key>(std::vector<std::string>(kNames.begin(), kNames.end()));
   return true;
 }();

@@ -48,11 +48,11 @@ void NavMeshAgent::update() {
 }
 
 namespace {
-const auto reflection = reflect<NavMeshAgent>("NavMeshAgent")
-                            .field("speed", &NavMeshAgent::speed)
-                            .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
-                            .field("autoBraking", &NavMeshAgent::autoBraking)
-                            .field("isStopped", &NavMeshAgent::isStopped);
+const auto navMeshAgentReflection = reflect<NavMeshAgent>("NavMeshAgent")
+                                        .field("speed", &NavMeshAgent::speed)
+                                        .field("stoppingDistance", &NavMeshAgent::stoppingDistance)
+                                        .field("autoBraking", &NavMeshAgent::autoBraking)
+                                        .field("isStopped", &NavMeshAgent::isStopped);
 }
 
 }  // namespace ft

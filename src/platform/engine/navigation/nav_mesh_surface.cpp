@@ -9,7 +9,7 @@ namespace ft {
 void NavMeshSurface::awake() { world().service<Navigation>().bakeThisFrame(); }
 
 namespace {
-const auto reflection = reflect<NavMeshSurface>("NavMeshSurface");
+const auto navMeshSurfaceReflection = reflect<NavMeshSurface>("NavMeshSurface");
 }
 
 }  // namespace ft

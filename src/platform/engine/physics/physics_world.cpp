@@ -61,6 +61,19 @@ float inscribedRadius(const shapes::ScaledShape& s) {
   return s.radius;
 }
 
+QueryBody queryBodyOf(const PhysicsBody& body) {
+  const btTransform& t = body.rigid->getWorldTransform();
+  QueryBody q;
+  q.id = body.id;
+  q.user = body.user;
+  q.layer = body.layer;
+  q.trigger = body.trigger;
+  q.origin = toGlm(t.getOrigin());
+  q.rotation = toGlm(t.getRotation());
+  q.shape = body.shape;
+  return q;
+}
+
 uint64_t pairKey(BodyId a, BodyId b) {
   if (a > b) std::swap(a, b);
   return (uint64_t{a} << 32) | b;
@@ -119,6 +132,13 @@ void PhysicsWorld::Impl::attach(PhysicsBody& body) {
                      btBroadphaseProxy::AllFilter);
   body.inWorld = true;
   body.boundsValid = false;
+  body.querySlot = queries.add(queryBodyOf(body));
+  if (body.kind == BodyKind::Dynamic || body.trigger) {
+    auto at =
+        std::lower_bound(partners.begin(), partners.end(), &body,
+                         [](const PhysicsBody* a, const PhysicsBody* b) { return a->id < b->id; });
+    partners.insert(at, &body);
+  }
   if (body.kind != BodyKind::Static) body.rigid->activate(true);
 }
 
@@ -127,6 +147,8 @@ void PhysicsWorld::Impl::detach(PhysicsBody& body, bool wakeNeighbours) {
   // Bullet leaves bodies resting on a removed one asleep in mid-air.
   if (wakeNeighbours) wakeTouching(body);
   world.removeRigidBody(body.rigid.get());
+  queries.remove(body.querySlot);
+  partners.erase(std::remove(partners.begin(), partners.end(), &body), partners.end());
   body.inWorld = false;
 }
 
@@ -196,6 +218,22 @@ void PhysicsWorld::Impl::placeBody(PhysicsBody& body, glm::vec3 position, glm::q
     rb.setInterpolationWorldTransform(t);
     if (body.kind == BodyKind::Kinematic) rb.activate(true);
   }
+  if (body.inWorld) updateQuery(body);
+}
+
+void PhysicsWorld::Impl::updateQuery(const PhysicsBody& body) {
+  queries.update(body.querySlot, queryBodyOf(body));
+}
+
+// Only dynamic bodies move in a step (the tree skips those whose pose stayed).
+void PhysicsWorld::Impl::updateMovedDynamicQueries() {
+  btAlignedObjectArray<btRigidBody*>& movers = world.getNonStaticRigidBodies();
+  for (int i = 0; i < movers.size(); ++i) {
+    const btRigidBody* rb = movers[i];
+    if (rb->isStaticOrKinematicObject()) continue;
+    const PhysicsBody& body = bodyOf(rb);
+    if (body.inWorld) updateQuery(body);
+  }
 }
 
 void PhysicsWorld::Impl::refreshBounds(PhysicsBody& body) {
@@ -218,8 +256,47 @@ void PhysicsWorld::Impl::refreshBounds(PhysicsBody& body) {
   body.boundsMin = exactMin - pad;
   body.boundsMax = exactMax + pad;
   body.boundsValid = true;
-  broadphase.setAabb(rb.getBroadphaseHandle(), toBt(body.boundsMin), toBt(body.boundsMax),
-                     &dispatcher);
+  moveProxy(body, body.boundsMin, body.boundsMax);
+}
+
+// Bullet's broadphase looks for the new pairs of a moved box by walking both of its trees
+// against it, which in a crowd of hit boxes meets dozens of boxes, every pair of them refused
+// by the pair filter. A solid body that is not dynamic can only pair with a dynamic body or a
+// trigger, so for it the walk is left out and those few are tested instead: the same pairs
+// are added, in the order of their ids.
+void PhysicsWorld::Impl::moveProxy(PhysicsBody& body, glm::vec3 lo, glm::vec3 hi) {
+  btBroadphaseProxy* handle = body.rigid->getBroadphaseHandle();
+  if (body.trigger) {
+    broadphase.setAabb(handle, toBt(lo), toBt(hi), &dispatcher);
+    return;
+  }
+  const auto* proxy = static_cast<const btDbvtProxy*>(handle);
+  const bool wasFixed = proxy->stage == btDbvtBroadphase::STAGECOUNT;
+  const btDbvtVolume before = proxy->leaf->volume;
+  broadphase.m_deferedcollide = true;
+  broadphase.setAabb(handle, toBt(lo), toBt(hi), &dispatcher);
+  broadphase.m_deferedcollide = false;
+  // The broadphase looks for pairs only when the box left its tree leaf or changed tree.
+  const btDbvtVolume& after = proxy->leaf->volume;
+  if (wasFixed || before.Mins() != after.Mins() || before.Maxs() != after.Maxs())
+    addPartnerPairs(body);
+}
+
+void PhysicsWorld::Impl::addPartnerPairs(PhysicsBody& body) {
+  auto* proxy = static_cast<btDbvtProxy*>(body.rigid->getBroadphaseHandle());
+  // Bullet counts the boxes its walk met to pace the removal of stale pairs; this counts
+  // the box itself and those of the partners it meets.
+  ++broadphase.m_newpairs;
+  for (PhysicsBody* other : partners) {
+    auto* otherProxy = static_cast<btDbvtProxy*>(other->rigid->getBroadphaseHandle());
+    if (other == &body || !Intersect(proxy->leaf->volume, otherProxy->leaf->volume)) continue;
+    ++broadphase.m_newpairs;
+    if (!pairAllowed(body, *other)) continue;
+    btDbvtProxy* a = proxy;
+    btDbvtProxy* b = otherProxy;
+    if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
+    broadphase.m_paircache->addOverlappingPair(a, b);
+  }
 }
 
 void PhysicsWorld::Impl::wakeTouching(const PhysicsBody& body) {
@@ -503,6 +580,7 @@ void PhysicsWorld::step(float dt) {
   }
   // maxSubSteps 0: one step of exactly dt, no interpolation.
   impl_->world.stepSimulation(dt, 0, dt);
+  impl_->updateMovedDynamicQueries();
   impl_->collectContacts();
 }
 

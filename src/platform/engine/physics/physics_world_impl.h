@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/physics/physics_world.h"
+#include "platform/engine/physics/query_tree.h"
 #include "platform/engine/physics/shape_queries.h"
 
 namespace ft {
@@ -31,6 +32,7 @@ struct PhysicsBody {
   // while the body stays inside it.
   bool boundsValid = false;
   glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+  QueryTree::Slot querySlot = 0;  // while in the world
   std::unique_ptr<btCollisionShape> collisionShape;
   std::unique_ptr<btRigidBody> rigid;  // always exists; in the Bullet world only when enabled
 };
@@ -75,6 +77,10 @@ struct PhysicsWorld::Impl {
   void wakeTouching(const PhysicsBody& body);
   void wakeOverlapping(const PhysicsBody& body);
   void refilterAll();
+  void updateQuery(const PhysicsBody& body);
+  void moveProxy(PhysicsBody& body, glm::vec3 lo, glm::vec3 hi);
+  void addPartnerPairs(PhysicsBody& body);
+  void updateMovedDynamicQueries();
   void collectContacts();
 
   btDefaultCollisionConfiguration config;
@@ -92,7 +98,10 @@ struct PhysicsWorld::Impl {
   std::vector<Contact> contacts;
   std::vector<uint64_t> touching;  // sorted pair keys touching after the last step
   std::vector<uint64_t> scratchKeys;
-  std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // scratch of raycast()
+  QueryTree queries;  // what raycasts search; Bullet's broadphase serves the step
+  // In the world and dynamic or a trigger, ascending ids: the only bodies a moved solid
+  // static or kinematic body can pair with.
+  std::vector<PhysicsBody*> partners;
 };
 
 }  // namespace ft

@@ -45,10 +45,10 @@ void Rigidbody::setVelocity(glm::vec3 v) {
 }
 
 namespace {
-const auto reflection = reflect<Rigidbody>("Rigidbody")
-                            .field("mass", &Rigidbody::mass)
-                            .field("useGravity", &Rigidbody::useGravity)
-                            .field("isKinematic", &Rigidbody::kinematic_);
+const auto rigidbodyReflection = reflect<Rigidbody>("Rigidbody")
+                                     .field("mass", &Rigidbody::mass)
+                                     .field("useGravity", &Rigidbody::useGravity)
+                                     .field("isKinematic", &Rigidbody::kinematic_);
 }
 
 }  // namespace ft

@@ -3,12 +3,14 @@
 // to members:
 //
 //   namespace {
-//   const auto reflection = ft::reflect<Spinner>("Spinner")
+//   const auto spinnerReflection = ft::reflect<Spinner>("Spinner")
 //       .field("speed", &Spinner::speed)
 //       .op("Reverse", &Spinner::Reverse);
 //   }
 //
 // Registration happens during static initialisation; the registry is read afterwards only.
+// The variable is named after its file: the release build compiles several sources as one
+// (a unity build), where two file-local `reflection`s would clash.
 
 #include <memory>
 #include <span>

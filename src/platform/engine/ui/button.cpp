@@ -5,10 +5,10 @@
 namespace ft {
 
 namespace {
-const auto reflection = reflect<Button>("Button")
-                            .field("onClick", &Button::onClick)
-                            .field("interactable", &Button::interactable)
-                            .op("Click", &Button::click);
+const auto buttonReflection = reflect<Button>("Button")
+                                  .field("onClick", &Button::onClick)
+                                  .field("interactable", &Button::interactable)
+                                  .op("Click", &Button::click);
 }  // namespace
 
 bool Button::click() {

@@ -5,7 +5,7 @@
 namespace ft {
 
 namespace {
-const auto reflection = reflect<Text>("Text").field("text", &Text::text);
+const auto textReflection = reflect<Text>("Text").field("text", &Text::text);
 }  // namespace
 
 }  // namespace ft

@@ -441,6 +441,81 @@ TEST(PhysicsWorld, AStaticBodyMovedIntoASleepingOneWakesIt) {
       << "woken and pushed aside";
 }
 
+// A body carried by setPose (hit boxes on running soldiers) into another starts touching it
+// when the pair may meet at all, once per arrival, and never when it may not.
+TEST(PhysicsWorld, ABodyCarriedIntoAnotherMeetsItWhenThePairMayMeet) {
+  struct Case {
+    const char* name;
+    BodyKind moverKind;
+    bool moverTrigger;
+    BodyKind restingKind;
+    bool restingTrigger;
+    bool layersMeet;
+    int enters;  // per arrival
+  };
+  const Case cases[] = {
+      {"static solid into a dynamic body", BodyKind::Static, false, BodyKind::Dynamic, false, true,
+       1},
+      {"static solid into a kinematic trigger", BodyKind::Static, false, BodyKind::Kinematic, true,
+       true, 1},
+      {"static solid into a static trigger", BodyKind::Static, false, BodyKind::Static, true, true,
+       0},
+      {"static solid into a static solid", BodyKind::Static, false, BodyKind::Static, false, true,
+       0},
+      {"kinematic solid into a static trigger", BodyKind::Kinematic, false, BodyKind::Static, true,
+       true, 1},
+      {"kinematic solid into a static solid", BodyKind::Kinematic, false, BodyKind::Static, false,
+       true, 0},
+      {"static trigger into a kinematic solid", BodyKind::Static, true, BodyKind::Kinematic, false,
+       true, 1},
+      {"static solid into a dynamic body on a layer it does not meet", BodyKind::Static, false,
+       BodyKind::Dynamic, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld world;
+    world.setGravity(glm::vec3(0.0f));
+    world.setCollides(0, 7, c.layersMeet);
+    BodyDesc restingDesc = box({0, 1, 0}, glm::vec3(0.5f), c.restingKind);
+    restingDesc.trigger = c.restingTrigger;
+    restingDesc.layer = 7;
+    const BodyId resting = world.add(restingDesc);
+    // Crowds of carried bodies around it, which can pair with nothing they meet.
+    for (int i = 0; i < 20; ++i)
+      world.add(box({6.0f + 0.3f * static_cast<float>(i), 1, 0}, {0.3f, 1, 0.3f}));
+    BodyDesc moverDesc = box({6, 1, 0}, {0.2f, 1.0f, 0.2f}, c.moverKind);
+    moverDesc.trigger = c.moverTrigger;
+    const BodyId mover = world.add(moverDesc);
+    run(world, 10);
+    // A kinematic body left still falls asleep (and then meets nothing that is not dynamic);
+    // this one sways a little, as a moving platform would.
+    int steps = 0;
+    auto step = [&] {
+      if (c.restingKind == BodyKind::Kinematic)
+        world.setPose(resting, {0, 1.0f + 1e-3f * static_cast<float>(++steps % 2), 0},
+                      glm::quat(1, 0, 0, 0));
+      world.step(kDt);
+    };
+    for (int arrival = 0; arrival < 2; ++arrival) {
+      int enters = 0;
+      for (float x = 6.0f; x > 0.0f; x -= 0.05f) {
+        world.setPose(mover, {x, 1, 0}, glm::quat(1, 0, 0, 0));
+        step();
+        enters += startsBetween(world, mover, resting);
+      }
+      run(world, 5);
+      EXPECT_EQ(enters, c.enters) << "arrival " << arrival;
+      for (float x = 0.0f; x < 6.0f; x += 0.05f) {
+        world.setPose(mover, {x, 1, 0}, glm::quat(1, 0, 0, 0));
+        step();
+        EXPECT_EQ(startsBetween(world, mover, resting), 0);
+      }
+      if (c.restingKind == BodyKind::Dynamic)
+        world.setPose(resting, {0, 1, 0}, glm::quat(1, 0, 0, 0));
+    }
+  }
+}
+
 TEST(PhysicsWorld, FastSmallBodyDoesNotPassThroughAThinWall) {
   PhysicsWorld world;
   world.setGravity(glm::vec3(0.0f));
