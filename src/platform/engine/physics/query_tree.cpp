@@ -11,9 +11,9 @@
 namespace ft {
 namespace {
 
-// Bodies per leaf. An item is 80 bytes; two per leaf keeps the exact tests
-// of a leaf few without deepening the tree much.
-constexpr uint32_t kLeafSize = 2;
+// Bodies per leaf. A leaf's items lie side by side (80 bytes each), so a few per leaf cost
+// less than the nodes a deeper tree would add; measured best at four in a crowd.
+constexpr uint32_t kLeafSize = 4;
 // Moves are followed by refitting the boxes above the moved bodies; the tree's split stays as
 // built, and grows worse as bodies wander, so it is built anew once there were this many
 // moves per body (a few frames of a crowd running), at least kMinMovesPerBuild.
