@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/engine/content/scene_builder.h"
+#include "platform/engine/content/template_plan.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/core/world_bounds.h"
 #include "platform/engine/reflect/type_info.h"
@@ -332,6 +333,7 @@ void Content::addTemplate(std::string name, nlohmann::json root, std::string fil
   t->name = name;
   t->file = std::move(file);
   t->root = std::make_shared<const nlohmann::json>(std::move(root));
+  t->plan = std::make_shared<TemplatePlan>();
   templates_[std::move(name)] = std::move(t);
 }
 

@@ -1,9 +1,11 @@
 #include "platform/engine/content/scene_builder.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "platform/engine/content/content.h"
+#include "platform/engine/content/template_plan.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/math/math3d.h"
 #include "platform/engine/reflect/field_traits.h"
@@ -63,8 +65,13 @@ struct Deferred {
 class BuildContext final : public LoadContext {
  public:
   BuildContext(World& world, std::vector<Deferred>& deferred, std::string file, Scope scope,
-               Sink sink)
-      : world_(world), deferred_(deferred), file_(std::move(file)), scope_(scope), sink_(sink) {}
+               Sink sink, bool plans)
+      : world_(world),
+        deferred_(deferred),
+        file_(std::move(file)),
+        scope_(scope),
+        sink_(sink),
+        plans_(plans) {}
 
   void deferObject(std::string path, std::function<std::string(GameObject*)> resolve) override {
     deferred_.push_back({scope_, std::move(path), std::move(resolve), file_ + ": " + jsonPath()});
@@ -84,6 +91,7 @@ class BuildContext final : public LoadContext {
   std::vector<Deferred>& deferred() { return deferred_; }
   Scope& scope() { return scope_; }
   const Sink& sink() const { return sink_; }
+  bool plans() const { return plans_; }
   template <class Step>
   bool attempt(Step&& step) const {
     return sink_.attempt(std::forward<Step>(step));
@@ -95,9 +103,10 @@ class BuildContext final : public LoadContext {
   std::string file_;
   Scope scope_;
   Sink sink_;
+  bool plans_;
 };
 
-glm::vec3 readVec3(const nlohmann::json& j, BuildContext& ctx) {
+glm::vec3 readVec3(const nlohmann::json& j, LoadContext& ctx) {
   glm::vec3 v;
   VecTraits<3>::load(v, j, ctx);
   return v;
@@ -155,6 +164,8 @@ void loadFields(Component& c, const TypeInfo& type, const nlohmann::json& j, Bui
 }
 
 GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContext& ctx, int depth);
+const PlannedObject* planFor(const Template& t);
+GameObject* replayObject(const PlannedObject& p, GameObject* parent, BuildContext& ctx);
 
 void buildComponents(GameObject& o, const nlohmann::json& list, BuildContext& ctx) {
   PathScope s(ctx, "components");
@@ -199,7 +210,7 @@ void applySet(GameObject& root, const nlohmann::json& set, BuildContext& outer) 
   if (!set.is_object()) outer.fail("expected an object of \"TYPE@PATH\": {fields}");
   // Values in "set" speak of the instance: their paths start at its root.
   BuildContext ctx(outer.world(), outer.deferred(), outer.file(), Scope{nullptr, &root},
-                   outer.sink());
+                   outer.sink(), outer.plans());
   ctx.push(outer.jsonPath().substr(1));
   for (auto it = set.begin(); it != set.end(); ++it)
     ctx.attempt([&] {
@@ -240,10 +251,11 @@ GameObject* buildInstance(const nlohmann::json& j, GameObject* parent, BuildCont
   if (!t) ctx.fail("unknown template '" + j["template"].get<std::string>() + "'");
   if (depth >= kMaxTemplateDepth)
     ctx.fail("templates nest too deeply (a template contains itself?)");
-  BuildContext inner(ctx.world(), ctx.deferred(), t->file, Scope{}, ctx.sink());
+  BuildContext inner(ctx.world(), ctx.deferred(), t->file, Scope{}, ctx.sink(), ctx.plans());
   PathScope rs(inner, "root");
-  GameObject* root = buildObject(*t->root, parent, inner, depth + 1);
-  return root;
+  const PlannedObject* plan = ctx.plans() && !ctx.sink().faults ? planFor(*t) : nullptr;
+  return plan ? replayObject(*plan, parent, inner)
+              : buildObject(*t->root, parent, inner, depth + 1);
 }
 
 GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContext& ctx, int depth) {
@@ -279,6 +291,163 @@ GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContex
   return &o;
 }
 
+}  // namespace
+
+// What the plain walk of one object description does, with every lookup and check already
+// made: replaying it makes the same calls in the same order with the same values.
+struct PlannedField {
+  std::string key;
+  const FieldInfo* field = nullptr;
+  const nlohmann::json* value = nullptr;  // converted at each instantiation (references)
+};
+
+struct PlannedComponent {
+  std::string index;  // JSON path segment
+  const TypeInfo* type = nullptr;
+  std::optional<bool> enabled;
+  std::vector<PlannedField> fields;  // in the description's key order, as loadFields reads
+};
+
+struct PlannedObject {
+  std::string index;  // JSON path segment among the parent's children
+  std::string name;
+  std::optional<std::string> tag;
+  std::optional<int> layer;
+  std::optional<bool> active;
+  std::optional<glm::vec3> position;
+  std::optional<glm::quat> rotation;
+  std::optional<glm::vec3> scale;
+  bool hasComponents = false;
+  std::vector<PlannedComponent> components;
+  bool hasChildren = false;
+  std::vector<PlannedObject> children;
+};
+
+namespace {
+
+// Mirrors buildObject's checks for an object without template instances; nullopt where the
+// plain walk would fault (or would need a template), which leaves that walk to do it.
+std::optional<PlannedObject> planObject(const nlohmann::json& j, LoadContext& ctx) {
+  static const std::set<std::string> known{"name",     "tag",   "layer",      "active",  "position",
+                                           "rotation", "scale", "components", "children"};
+  if (!j.is_object() || j.contains("template")) return std::nullopt;
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (!known.count(it.key())) return std::nullopt;
+  PlannedObject p;
+  auto name = j.find("name");
+  if (name == j.end() || !name->is_string()) return std::nullopt;
+  p.name = name->get<std::string>();
+  if (auto it = j.find("tag"); it != j.end()) {
+    if (!it->is_string()) return std::nullopt;
+    p.tag = it->get<std::string>();
+  }
+  if (auto it = j.find("layer"); it != j.end()) {
+    if (!it->is_number_integer() || it->get<int>() < 0 || it->get<int>() > 31) return std::nullopt;
+    p.layer = it->get<int>();
+  }
+  if (auto it = j.find("active"); it != j.end()) {
+    if (!it->is_boolean()) return std::nullopt;
+    p.active = it->get<bool>();
+  }
+  try {
+    if (auto it = j.find("position"); it != j.end()) p.position = readVec3(*it, ctx);
+    if (auto it = j.find("rotation"); it != j.end()) p.rotation = math::euler(readVec3(*it, ctx));
+    if (auto it = j.find("scale"); it != j.end()) p.scale = readVec3(*it, ctx);
+  } catch (const ContentError&) {
+    return std::nullopt;
+  }
+  if (auto list = j.find("components"); list != j.end()) {
+    if (!list->is_array()) return std::nullopt;
+    p.hasComponents = true;
+    for (size_t i = 0; i < list->size(); ++i) {
+      const auto& cj = (*list)[i];
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) return std::nullopt;
+      PlannedComponent pc;
+      pc.index = std::to_string(i);
+      pc.type = TypeRegistry::global().find(cj["type"].get<std::string>());
+      if (!pc.type || !pc.type->create) return std::nullopt;
+      for (auto it = cj.begin(); it != cj.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+          if (!it->is_boolean()) return std::nullopt;
+          pc.enabled = it->get<bool>();
+          continue;
+        }
+        const FieldInfo* f = pc.type->field(it.key());
+        if (!f || f->isStatic) return std::nullopt;
+        pc.fields.push_back({it.key(), f, &it.value()});
+      }
+      p.components.push_back(std::move(pc));
+    }
+  }
+  if (auto list = j.find("children"); list != j.end()) {
+    if (!list->is_array()) return std::nullopt;
+    p.hasChildren = true;
+    for (size_t i = 0; i < list->size(); ++i) {
+      auto child = planObject((*list)[i], ctx);
+      if (!child) return std::nullopt;
+      child->index = std::to_string(i);
+      p.children.push_back(std::move(*child));
+    }
+  }
+  return p;
+}
+
+// buildObject's calls for a planned object, with its JSON path kept for the fields' own
+// errors and deferred references.
+GameObject* replayObject(const PlannedObject& p, GameObject* parent, BuildContext& ctx) {
+  GameObject& o = SceneBuilder::createDetached(ctx.world(), p.name, parent);
+  if (!ctx.scope().scene && !ctx.scope().root) ctx.scope().root = &o;
+  o.setName(p.name);
+  if (p.tag) o.setTag(*p.tag);
+  if (p.layer) o.setLayer(*p.layer);
+  if (p.active) o.setActive(*p.active);
+  if (p.position) o.transform().setLocalPosition(*p.position);
+  if (p.rotation) o.transform().setLocalRotation(*p.rotation);
+  if (p.scale) o.transform().setLocalScale(*p.scale);
+  if (p.hasComponents) {
+    PathScope s(ctx, "components");
+    for (const PlannedComponent& pc : p.components) {
+      PathScope si(ctx, pc.index);
+      Component* c = o.addComponent(*pc.type);
+      if (pc.enabled) c->setEnabled(*pc.enabled);
+      for (const PlannedField& f : pc.fields) {
+        PathScope sf(ctx, f.key);
+        f.field->load(static_cast<void*>(c), *f.value, ctx);
+      }
+    }
+  }
+  if (p.hasChildren) {
+    PathScope s(ctx, "children");
+    for (const PlannedObject& child : p.children) {
+      PathScope si(ctx, child.index);
+      replayObject(child, &o, ctx);
+    }
+  }
+  return &o;
+}
+
+// A context for planning: only value conversions run, and their faults are thrown.
+class PlanContext final : public LoadContext {
+ public:
+  void deferObject(std::string, std::function<std::string(GameObject*)>) override {}
+  const Template* findTemplate(std::string_view) const override { return nullptr; }
+  bool hasSprite(std::string_view) const override { return false; }
+  bool hasAudioClip(std::string_view) const override { return false; }
+  std::string file() const override { return {}; }
+};
+
+// The template's plan, made on its first use; null where it has none.
+const PlannedObject* planFor(const Template& t) {
+  if (!t.plan) return nullptr;
+  std::call_once(t.plan->made, [&] {
+    PlanContext ctx;
+    if (auto p = planObject(*t.root, ctx))
+      t.plan->root = std::make_shared<const PlannedObject>(std::move(*p));
+  });
+  return t.plan->root.get();
+}
+
 void resolveAll(std::vector<Deferred>& deferred, const Sink& sink) {
   // Resolution may not add more deferred work, but index anyway in case it does.
   for (size_t i = 0; i < deferred.size(); ++i)
@@ -299,7 +468,7 @@ GameObject& SceneBuilder::createDetached(World& world, std::string name, GameObj
 std::vector<GameObject*> SceneBuilder::buildScene(const SceneDesc& scene, Scene& into) {
   std::vector<Deferred> deferred;
   const Sink sink{faults_, &faulted_};
-  BuildContext ctx(world_, deferred, scene.file, Scope{&into, nullptr}, sink);
+  BuildContext ctx(world_, deferred, scene.file, Scope{&into, nullptr}, sink, plans_);
   std::vector<GameObject*> roots;
   PathScope s(ctx, "objects");
   for (size_t i = 0; i < scene.objects->size(); ++i)
@@ -316,9 +485,11 @@ std::vector<GameObject*> SceneBuilder::buildScene(const SceneDesc& scene, Scene&
 GameObject* SceneBuilder::buildTemplate(const Template& t, GameObject* parent) {
   std::vector<Deferred> deferred;
   const Sink sink{faults_, &faulted_};
-  BuildContext ctx(world_, deferred, t.file, Scope{}, sink);
+  BuildContext ctx(world_, deferred, t.file, Scope{}, sink, plans_);
   PathScope s(ctx, "root");
-  GameObject* root = buildObject(*t.root, parent, ctx, 0);
+  // Checking builds (a fault list) walk the description, to report every fault in it.
+  const PlannedObject* plan = plans_ && !faults_ ? planFor(t) : nullptr;
+  GameObject* root = plan ? replayObject(*plan, parent, ctx) : buildObject(*t.root, parent, ctx, 0);
   resolveAll(deferred, sink);
   return root;
 }

@@ -17,7 +17,8 @@
 //
 // Given a fault list, the builder goes on past a fault: the faulty field, component, object,
 // instance or reference is skipped (a fault per line), the rest is built. Such a tree exists
-// only to be checked; it is never activated.
+// only to be checked; it is never activated. Without one, a template whose description is
+// free of faults and template instances is built from its plan (template_plan.h).
 
 #include <set>
 #include <string>
@@ -42,6 +43,9 @@ class SceneBuilder {
   GameObject* buildTemplate(const Template& t, GameObject* parent);
   // An object outside the lifecycle, inactive until the whole tree is built and activated.
   static GameObject& createDetached(World& world, std::string name, GameObject* parent);
+  // Builds templates by walking their descriptions, not replaying their plans (the
+  // reference a plan is checked against).
+  void walkDescriptions() { plans_ = false; }
   // Components a fault left partly read (with a fault list): their checks would only repeat it.
   const std::set<const Component*>& faultedComponents() const { return faulted_; }
 
@@ -49,6 +53,7 @@ class SceneBuilder {
   World& world_;
   std::vector<std::string>* faults_ = nullptr;
   std::set<const Component*> faulted_;
+  bool plans_ = true;
 };
 
 }  // namespace ft

@@ -8,12 +8,17 @@
 
 namespace ft {
 
+struct TemplatePlan;
+
 struct Template {
   std::string name;
   std::string file;
   // The object description, checked when the content loaded. Held by pointer so that this
   // header, which much of the game includes, only forward-declares JSON.
   std::shared_ptr<const nlohmann::json> root;
+  // Filled on the first instantiation (template_plan.h); a template without one is built
+  // from its description each time.
+  std::shared_ptr<TemplatePlan> plan;
 };
 
 struct SceneDesc {
