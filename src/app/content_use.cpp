@@ -1,6 +1,7 @@
 #include "app/content_use.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/engine/content/content.h"
@@ -26,10 +27,10 @@ void collect(const nlohmann::json& object, std::set<std::string>& used) {
 std::vector<std::string> unusedComponentClasses(const Content& content) {
   std::set<std::string> used;
   for (const std::string& name : content.sceneNames())
-    if (const SceneDesc* scene = content.scene(name); scene && scene->objects.is_array())
-      for (const auto& o : scene->objects) collect(o, used);
+    if (const SceneDesc* scene = content.scene(name); scene && scene->objects->is_array())
+      for (const auto& o : *scene->objects) collect(o, used);
   for (const std::string& name : content.templateNames())
-    if (const Template* t = content.findTemplate(name)) collect(t->root, used);
+    if (const Template* t = content.findTemplate(name)) collect(*t->root, used);
   std::vector<std::string> unused;
   for (const TypeInfo* type : TypeRegistry::global().all())
     if (type->create && !used.count(type->name)) unused.push_back(type->name);

@@ -27,7 +27,7 @@ constexpr float kReadoutDelay = 0.01f;  // seconds on an enemy before the readou
 constexpr float kMarkLift = 0.005f;     // keeps a mark just off its surface
 // Marks gather on the surfaces a fight hits: room for a few volleys at once, made when a
 // surface's child list is full, so marks come and go there without growing it step by step.
-constexpr size_t kMarkRoom = 32;
+constexpr size_t kBulletMarkRoom = 32;
 constexpr double kTimeEpsilon = 1e-9;
 const glm::vec4 kCrosshairWhite{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 kCrosshairRed{1.0f, 0.0f, 0.0f, 1.0f};
@@ -138,7 +138,7 @@ void WeaponBehavior::placeBulletMark(const RaycastHit& hit) {
   glm::quat rotation = math::lookRotation(hit.normal);
   GameObject* mark = nullptr;
   if (surface.children().size() == surface.children().capacity())
-    surface.reserveChildren(kMarkRoom);
+    surface.reserveChildren(kBulletMarkRoom);
   if (const Template* t = bulletMark.tmpl) {
     mark = world().instantiate(*t, position, rotation, &surface);
   } else {

@@ -2,6 +2,8 @@
 // explosion after its fuse.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/physics/rigidbody.h"
 #include "platform/fpskit/grenade_projectile.h"
 #include "platform/fpskit/kit_fixture.h"

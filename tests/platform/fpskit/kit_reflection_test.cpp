@@ -2,6 +2,7 @@
 // name, and the input flags' frame lifetime.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

@@ -33,12 +33,12 @@ const TypeInfo& Animator::kType = reflect<Animator>("Animator")
 namespace {
 // Room for the triggers an animator typically uses, made with the animator so that the
 // first use of each in play does not allocate.
-constexpr size_t kTypicalTriggers = 8;
+constexpr size_t kAnimatorTypicalTriggers = 8;
 }  // namespace
 
 Animator::Animator() {
-  triggers_.reserve(kTypicalTriggers);
-  triggerRecord_.reserve(kTypicalTriggers);
+  triggers_.reserve(kAnimatorTypicalTriggers);
+  triggerRecord_.reserve(kAnimatorTypicalTriggers);
 }
 
 Animator::Trigger* Animator::findTrigger(std::string_view name) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/engine/content/scene_builder.h"
@@ -185,7 +186,7 @@ std::shared_ptr<Content> Content::loadCollecting(const std::filesystem::path& di
     attempt([&] {
       auto j = readJson(settings);
       if (!j.is_object()) fail(settings, "/", "expected an object");
-      c->settings_ = j;
+      c->setSettings(std::move(j));
     });
   auto build = dir / "build.json";
   attempt([&] {
@@ -298,9 +299,19 @@ const Template* Content::findTemplate(std::string_view name) const {
   return it == templates_.end() ? nullptr : it->second.get();
 }
 
+const nlohmann::json& Content::settings() const {
+  static const nlohmann::json none = nlohmann::json::object();
+  return settings_ ? *settings_ : none;
+}
+
+void Content::setSettings(nlohmann::json s) {
+  settings_ = std::make_shared<const nlohmann::json>(std::move(s));
+}
+
 std::string Content::setting(std::string_view key, std::string fallback) const {
-  auto it = settings_.find(std::string(key));
-  if (it == settings_.end()) return fallback;
+  const nlohmann::json& all = settings();
+  auto it = all.find(std::string(key));
+  if (it == all.end()) return fallback;
   return it->is_string() ? it->get<std::string>() : it->dump();
 }
 
@@ -320,7 +331,7 @@ void Content::addTemplate(std::string name, nlohmann::json root, std::string fil
   auto t = std::make_unique<Template>();
   t->name = name;
   t->file = std::move(file);
-  t->root = std::move(root);
+  t->root = std::make_shared<const nlohmann::json>(std::move(root));
   templates_[std::move(name)] = std::move(t);
 }
 
@@ -328,7 +339,7 @@ void Content::addScene(std::string name, nlohmann::json objects, std::string fil
   auto s = std::make_unique<SceneDesc>();
   s->name = name;
   s->file = std::move(file);
-  s->objects = std::move(objects);
+  s->objects = std::make_shared<const nlohmann::json>(std::move(objects));
   scenes_[std::move(name)] = std::move(s);
 }
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,7 +45,7 @@ class Content {
   const Template* findTemplate(std::string_view name) const;
   bool hasSprite(std::string_view name) const { return sprites_.count(std::string(name)) > 0; }
   bool hasAudioClip(std::string_view name) const { return audio_.count(std::string(name)) > 0; }
-  const nlohmann::json& settings() const { return settings_; }
+  const nlohmann::json& settings() const;
   std::string setting(std::string_view key, std::string fallback = {}) const;
   std::vector<std::string> templateNames() const;
   std::vector<std::string> sceneNames() const;
@@ -56,7 +56,7 @@ class Content {
   void addSprite(std::string name) { sprites_.insert(std::move(name)); }
   void addAudioClip(std::string name) { audio_.insert(std::move(name)); }
   void setBuildList(std::vector<std::string> scenes) { buildList_ = std::move(scenes); }
-  void setSettings(nlohmann::json s) { settings_ = std::move(s); }
+  void setSettings(nlohmann::json s);
 
  private:
   // faults == nullptr: throw the first fault; else collect every fault and go on.
@@ -71,7 +71,7 @@ class Content {
   std::map<std::string, std::unique_ptr<Template>, std::less<>> templates_;
   std::set<std::string> sprites_;
   std::set<std::string> audio_;
-  nlohmann::json settings_ = nlohmann::json::object();
+  std::shared_ptr<const nlohmann::json> settings_;  // null: none (an empty object)
 };
 
 }  // namespace ft

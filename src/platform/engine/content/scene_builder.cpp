@@ -1,5 +1,6 @@
 #include "platform/engine/content/scene_builder.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/engine/content/content.h"
@@ -241,7 +242,7 @@ GameObject* buildInstance(const nlohmann::json& j, GameObject* parent, BuildCont
     ctx.fail("templates nest too deeply (a template contains itself?)");
   BuildContext inner(ctx.world(), ctx.deferred(), t->file, Scope{}, ctx.sink());
   PathScope rs(inner, "root");
-  GameObject* root = buildObject(t->root, parent, inner, depth + 1);
+  GameObject* root = buildObject(*t->root, parent, inner, depth + 1);
   return root;
 }
 
@@ -301,10 +302,10 @@ std::vector<GameObject*> SceneBuilder::buildScene(const SceneDesc& scene, Scene&
   BuildContext ctx(world_, deferred, scene.file, Scope{&into, nullptr}, sink);
   std::vector<GameObject*> roots;
   PathScope s(ctx, "objects");
-  for (size_t i = 0; i < scene.objects.size(); ++i)
+  for (size_t i = 0; i < scene.objects->size(); ++i)
     ctx.attempt([&] {
       PathScope si(ctx, std::to_string(i));
-      GameObject* root = buildObject(scene.objects[i], nullptr, ctx, 0);
+      GameObject* root = buildObject((*scene.objects)[i], nullptr, ctx, 0);
       world_.attachRoot(*root, &into);
       roots.push_back(root);
     });
@@ -317,7 +318,7 @@ GameObject* SceneBuilder::buildTemplate(const Template& t, GameObject* parent) {
   const Sink sink{faults_, &faulted_};
   BuildContext ctx(world_, deferred, t.file, Scope{}, sink);
   PathScope s(ctx, "root");
-  GameObject* root = buildObject(t.root, parent, ctx, 0);
+  GameObject* root = buildObject(*t.root, parent, ctx, 0);
   resolveAll(deferred, sink);
   return root;
 }

@@ -2,7 +2,8 @@
 // An object template (a prefab): an object tree described in a data file, instantiated
 // with all its children and components by World::instantiate.
 
-#include <nlohmann/json.hpp>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace ft {
@@ -10,13 +11,15 @@ namespace ft {
 struct Template {
   std::string name;
   std::string file;
-  nlohmann::json root;  // the object description, checked when the content loaded
+  // The object description, checked when the content loaded. Held by pointer so that this
+  // header, which much of the game includes, only forward-declares JSON.
+  std::shared_ptr<const nlohmann::json> root;
 };
 
 struct SceneDesc {
   std::string name;
   std::string file;
-  nlohmann::json objects;  // array of object descriptions
+  std::shared_ptr<const nlohmann::json> objects;  // array of object descriptions
 };
 
 }  // namespace ft

@@ -38,6 +38,9 @@ class Component : public EngineObject {
     return depth < lineageSize_ && lineage_[depth] == type;
   }
 
+  // Rises with every component the World takes in: the order of its list of components.
+  uint64_t creationSequence() const { return sequence_; }
+
   bool enabled() const { return enabled_; }
   void setEnabled(bool e);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
@@ -103,6 +106,7 @@ class Component : public EngineObject {
   bool ownerActive_ = false;  // the owner's activeInHierarchy(), kept by the World
   uint8_t steps_ = kUpdateStep | kLateUpdateStep | kFixedUpdateStep;
   uint32_t routineCount_ = 0;
+  uint64_t sequence_ = 0;  // the order the World took it in
 };
 
 }  // namespace ft

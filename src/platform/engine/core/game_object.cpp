@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <new>
 #include <stdexcept>
+#include <typeindex>
 #include <typeinfo>
 
 #include "platform/engine/core/component.h"
@@ -33,23 +34,23 @@ namespace {
 // free is still caught.
 constexpr std::size_t kChunkObjects = 32;
 
-struct ObjectStorage {
+struct KeptObjectStorage {
   std::vector<void*> kept;
   std::vector<void*> chunks;
 };
 
-ObjectStorage& objectStorage() {
-  thread_local auto* storage = new ObjectStorage;
+KeptObjectStorage& keptObjectStorage() {
+  thread_local auto* storage = new KeptObjectStorage;
   return *storage;
 }
 
-void poison([[maybe_unused]] void* block) {
+void poisonObjectBlock([[maybe_unused]] void* block) {
 #ifdef FT_POOL_POISON
   ASAN_POISON_MEMORY_REGION(block, sizeof(GameObject));
 #endif
 }
 
-void unpoison([[maybe_unused]] void* block) {
+void unpoisonObjectBlock([[maybe_unused]] void* block) {
 #ifdef FT_POOL_POISON
   ASAN_UNPOISON_MEMORY_REGION(block, sizeof(GameObject));
 #endif
@@ -59,7 +60,7 @@ void unpoison([[maybe_unused]] void* block) {
 
 void* GameObject::operator new(std::size_t size) {
   if (size != sizeof(GameObject)) return ::operator new(size);
-  ObjectStorage& s = objectStorage();
+  KeptObjectStorage& s = keptObjectStorage();
   if (s.kept.empty()) {
     // Room in both lists first, so that nothing below can fail half-way.
     s.chunks.reserve(s.chunks.size() + 1);
@@ -68,23 +69,23 @@ void* GameObject::operator new(std::size_t size) {
     s.chunks.push_back(chunk);
     for (std::size_t i = kChunkObjects; i-- > 0;) {
       void* block = chunk + i * sizeof(GameObject);
-      poison(block);
+      poisonObjectBlock(block);
       s.kept.push_back(block);
     }
   }
   void* block = s.kept.back();
   s.kept.pop_back();
-  unpoison(block);
+  unpoisonObjectBlock(block);
   return block;
 }
 
 void GameObject::operator delete(void* storage, std::size_t size) noexcept {
   if (size != sizeof(GameObject)) return ::operator delete(storage);
-  poison(storage);
+  poisonObjectBlock(storage);
   // The kept list has room for every block of this thread's chunks (reserved when a chunk is
   // made); only an object freed on another thread than made it can find it full. A block
   // that cannot be kept then stays unused: it is part of a chunk and cannot be freed alone.
-  std::vector<void*>& kept = objectStorage().kept;
+  std::vector<void*>& kept = keptObjectStorage().kept;
   try {
     kept.push_back(storage);
   } catch (const std::bad_alloc&) {
@@ -164,10 +165,15 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
+  const TypeInfo* type = TypeRegistry::global().find(typeid(*c));
+  return attach(std::move(c), type);
+}
+
+Component* GameObject::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
   Component* raw = c.get();
   raw->owner_ = this;
   raw->joinTable(world_.handles_);
-  raw->type_ = TypeRegistry::global().find(typeid(*raw));
+  raw->type_ = type;
   if (raw->type_) {
     const auto& lineage = raw->type_->lineage();
     raw->lineage_ = lineage.data();
@@ -180,7 +186,10 @@ Component* GameObject::addComponent(std::unique_ptr<Component> c) {
 
 Component* GameObject::addComponent(const TypeInfo& type) {
   if (!type.create) return nullptr;
-  return addComponent(type.create());
+  std::unique_ptr<Component> c = type.create();
+  // The class made is the one asked for (else it is looked up as any other).
+  if (std::type_index(typeid(*c)) != type.type) return addComponent(std::move(c));
+  return attach(std::move(c), &type);
 }
 
 void GameObject::transformChanged() {

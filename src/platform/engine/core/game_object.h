@@ -75,6 +75,8 @@ class GameObject final : public EngineObject {
   // Marked for destruction (carried out at the end of the frame).
   bool destroying() const { return state_ >= LifeState::Destroying; }
   LifeState lifeState() const { return state_; }
+  // Rises with every object the World makes: the order of its list of objects.
+  uint64_t creationSequence() const { return sequence_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -163,6 +165,8 @@ class GameObject final : public EngineObject {
     for (auto* ch : children_) ch->collectInChildren<T>(out, includeInactive);
   }
 
+  // Joins `c` to this object as a component of reflected class `type` (null: not reflected).
+  Component* attach(std::unique_ptr<Component> c, const TypeInfo* type);
   void adjustObservers(int delta);
   void addSubtreeObservers(int64_t delta);  // on this object and its ancestors
 
@@ -176,6 +180,7 @@ class GameObject final : public EngineObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the world activates it
   LifeState state_ = LifeState::Created;
+  uint64_t sequence_ = 0;  // the order the World made it in
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

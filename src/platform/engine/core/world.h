@@ -210,6 +210,7 @@ class World {
   void runInvokes();
   void carryOutDestruction();
   void freeDestroyed();
+  void sweepFreedObjects();
   GameObject* instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                             GameObject* parent);
   void use() { inUse_ = this; }
@@ -257,6 +258,12 @@ class World {
   std::vector<Handle<Component>> componentDestroys_;
   std::vector<Handle<Component>> destroyingComponents_;
   std::vector<Handle<GameObject>> markedObjects_;
+  std::vector<Handle<GameObject>> objectDestroys_;     // marked by destroy(), not yet carried out
+  std::vector<Handle<GameObject>> componentsFreedOn_;  // live objects that lost a component
+  std::vector<Component*> freedComponents_;            // since the last freeDestroyed()
+  std::vector<GameObject*> freedObjects_;              // since the last freeDestroyed()
+  uint64_t nextObjectSequence_ = 0;
+  uint64_t nextComponentSequence_ = 0;
 
   // Running routines in start order: the frame's pass reads this array and each routine's
   // own frame (its promise holds the wait), never the entry. A null handle is a routine that

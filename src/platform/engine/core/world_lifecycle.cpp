@@ -10,7 +10,42 @@ namespace ft {
 
 using world_detail::kTimeEpsilon;
 
+namespace {
+
+// Removes `freed` (then cleared) from `list`, which holds things in the order the World made
+// them, as their sequence numbers say: sorted the same way, the freed ones are found from the
+// first of them on by comparing pointers alone, without reading the things passed. Returns
+// false when some were not found (not expected: a thing freed twice or out of order); the
+// caller then sweeps the plain way.
+template <class Entry, class Raw, class Get>
+bool sweepInOrder(std::vector<Entry>& list, std::vector<Raw*>& freed, Get get) {
+  std::sort(freed.begin(), freed.end(), [](const Raw* a, const Raw* b) {
+    return a->creationSequence() < b->creationSequence();
+  });
+  freed.erase(std::unique(freed.begin(), freed.end()), freed.end());
+  auto out = std::lower_bound(
+      list.begin(), list.end(), freed.front()->creationSequence(),
+      [&get](const Entry& e, uint64_t seq) { return get(e)->creationSequence() < seq; });
+  size_t next = 0;
+  for (auto it = out; it != list.end(); ++it) {
+    if (next < freed.size() && get(*it) == freed[next]) {
+      ++next;
+      *it = Entry{};
+      continue;
+    }
+    if (out != it) *out = std::move(*it);
+    ++out;
+  }
+  list.erase(out, list.end());
+  const bool allFound = next == freed.size();
+  freed.clear();
+  return allFound;
+}
+
+}  // namespace
+
 GameObject* World::adopt(std::unique_ptr<GameObject> object) {
+  object->sequence_ = nextObjectSequence_++;
   objects_.push_back(std::move(object));
   return objects_.back().get();
 }
@@ -95,12 +130,14 @@ void World::disableStep(Component& c) {
 
 void World::componentAdded(Component& c) {
   use();
+  c.sequence_ = nextComponentSequence_++;
   components_.push_back(&c);
   GameObject& o = *c.owner_;
   c.ownerActive_ = o.activeInHierarchy_;
   // A component added to an object on its way out never takes part.
   if (o.destroying()) {
     c.state_ = LifeState::Freed;
+    freedComponents_.push_back(&c);
     return;
   }
   if (o.state_ != LifeState::Awake || !o.activeInHierarchy_) return;
@@ -202,6 +239,7 @@ void World::destroy(GameObject& object, float delay) {
   }
   if (object.destroying()) return;
   object.state_ = LifeState::Destroying;
+  objectDestroys_.emplace_back(&object);
   destructionPending_ = true;
 }
 
@@ -235,6 +273,7 @@ void World::tearDown(Component& c, bool objectWasActive) {
   if (awoken) c.onDestroy();
   if (c.routineCount_) stopRoutines(c);
   c.state_ = LifeState::Freed;
+  freedComponents_.push_back(&c);
 }
 
 void World::destroyNow(GameObject& o) {
@@ -251,6 +290,7 @@ void World::destroyNow(GameObject& o) {
   detachFromParent(o);
   o.parent_ = nullptr;
   o.state_ = LifeState::Freed;
+  freedObjects_.push_back(&o);
 }
 
 void World::carryOutDestruction() {
@@ -273,12 +313,23 @@ void World::carryOutDestruction() {
     comps.clear();
     comps.swap(componentDestroys_);
     for (auto& h : comps)
-      if (Component* c = h.get(); c && !c->destroying())
+      if (Component* c = h.get(); c && !c->destroying()) {
         tearDown(*c, c->owner_->activeInHierarchy_);
+        if (!c->owner_->destroying()) componentsFreedOn_.emplace_back(c->owner_);
+      }
+    // The objects marked so far, in the order they were made (the order of the world's
+    // list), without walking every object of the world.
     std::vector<Handle<GameObject>>& marked = markedObjects_;
     marked.clear();
-    for (auto& o : objects_)
-      if (o->state_ == LifeState::Destroying) marked.emplace_back(o.get());
+    marked.swap(objectDestroys_);
+    std::erase_if(marked, [](const Handle<GameObject>& h) {
+      const GameObject* o = h.get();
+      return !o || o->state_ != LifeState::Destroying;
+    });
+    std::sort(marked.begin(), marked.end(),
+              [](const Handle<GameObject>& a, const Handle<GameObject>& b) {
+                return a->creationSequence() < b->creationSequence();
+              });
     for (auto& h : marked) {
       GameObject* o = h.get();
       if (!o || o->state_ != LifeState::Destroying) continue;  // torn down with an ancestor
@@ -293,26 +344,40 @@ void World::carryOutDestruction() {
 
 void World::freeDestroyed() {
   // Components first (they are owned by objects), then objects; only what has had its
-  // destroy steps goes.
-  auto freed = [](const Component* c) {
-    return c->state_ == LifeState::Freed || c->owner_->state_ == LifeState::Freed;
-  };
-  components_.erase(std::remove_if(components_.begin(), components_.end(), freed),
-                    components_.end());
-  startQueue_.erase(std::remove_if(startQueue_.begin(), startQueue_.end(), freed),
-                    startQueue_.end());
-  for (auto& o : objects_)
-    if (o->state_ != LifeState::Freed)
+  // destroy steps goes. Every component of a freed object was freed with it (its destroy
+  // steps ran, or it was added on the way out), so the freed components listed are all that
+  // leaves the world's list; looking them up there reads none of the components passed.
+  if (!freedComponents_.empty()) {
+    std::vector<Component*>& freed = freedComponents_;
+    if (!startQueue_.empty()) {
+      std::sort(freed.begin(), freed.end());
+      std::erase_if(startQueue_, [&freed](const Component* c) {
+        return std::binary_search(freed.begin(), freed.end(), c);
+      });
+    }
+    if (!sweepInOrder(components_, freed, [](Component* c) { return c; }))
+      std::erase_if(components_, [](const Component* c) {
+        return c->state_ == LifeState::Freed || c->owner_->state_ == LifeState::Freed;
+      });
+  }
+  // Objects that stay but lost components; a freed object goes with all of its own.
+  for (auto& h : componentsFreedOn_)
+    if (GameObject* o = h.get(); o && o->state_ != LifeState::Freed)
       o->components_.erase(std::remove_if(o->components_.begin(), o->components_.end(),
                                           [](const std::unique_ptr<Component>& c) {
                                             return c->state_ == LifeState::Freed;
                                           }),
                            o->components_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<GameObject>& o) {
-                                  return o->state_ == LifeState::Freed;
-                                }),
-                 objects_.end());
+  componentsFreedOn_.clear();
+  if (!freedObjects_.empty()) sweepFreedObjects();
+}
+
+void World::sweepFreedObjects() {
+  if (!sweepInOrder(objects_, freedObjects_,
+                    [](const std::unique_ptr<GameObject>& o) { return o.get(); }))
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) {
+      return o->state_ == LifeState::Freed;
+    });
 }
 
 GameObject* World::find(std::string_view name) const {

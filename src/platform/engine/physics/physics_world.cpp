@@ -317,9 +317,10 @@ void PhysicsWorld::Impl::wakeOverlapping(const PhysicsBody& body) {
   // The broadphase boxes of the (few) dynamic bodies against the moved body's box, as a
   // broadphase query would test them, without walking the whole tree for every hit box of
   // every running soldier.
+  btAlignedObjectArray<btRigidBody*>& movers = world.getNonStaticRigidBodies();
+  if (movers.size() == 0) return;
   btVector3 lo, hi;
   body.rigid->getCollisionShape()->getAabb(body.rigid->getWorldTransform(), lo, hi);
-  btAlignedObjectArray<btRigidBody*>& movers = world.getNonStaticRigidBodies();
   for (int i = 0; i < movers.size(); ++i) {
     btRigidBody* other = movers[i];
     const btBroadphaseProxy* proxy = other->getBroadphaseHandle();

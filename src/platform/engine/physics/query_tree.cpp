@@ -11,9 +11,9 @@
 namespace ft {
 namespace {
 
-// Bodies per leaf. Items are a couple of cache lines each; two per leaf keeps the exact tests
-// of a leaf few without deepening the tree much.
-constexpr uint32_t kLeafSize = 2;
+// Bodies per leaf. A leaf's items lie side by side (80 bytes each), so a few per leaf cost
+// less than the nodes a deeper tree would add; measured best at four in a crowd.
+constexpr uint32_t kLeafSize = 4;
 // Moves are followed by refitting the boxes above the moved bodies; the tree's split stays as
 // built, and grows worse as bodies wander, so it is built anew once there were this many
 // moves per body (a few frames of a crowd running), at least kMinMovesPerBuild.
@@ -93,7 +93,8 @@ QueryTree::Slot QueryTree::add(const QueryBody& body) {
   }
   where_[slot] = static_cast<uint32_t>(items_.size());
   items_.emplace_back();
-  items_.back().slot = slot;
+  cold_.emplace_back();
+  cold_.back().slot = slot;
   structureChanged_ = true;
   update(slot, body);
   return slot;
@@ -103,22 +104,25 @@ void QueryTree::remove(Slot slot) {
   assert(slot < where_.size());
   const uint32_t index = where_[slot];
   if (index + 1 != items_.size()) {
-    items_[index] = std::move(items_.back());
-    where_[items_[index].slot] = index;
+    items_[index] = items_.back();
+    cold_[index] = cold_.back();
+    where_[cold_[index].slot] = index;
   }
   items_.pop_back();
+  cold_.pop_back();
   freeSlots_.push_back(slot);
   structureChanged_ = true;
 }
 
 void QueryTree::update(Slot slot, const QueryBody& body) {
-  Item& item = items_[where_[slot]];
-  const QueryBody& old = item.body;
+  const uint32_t index = where_[slot];
+  Item& item = items_[index];
+  QueryBody& old = cold_[index].body;
   if (old.id == body.id && old.user == body.user && old.layer == body.layer &&
       old.trigger == body.trigger && old.origin == body.origin && old.rotation == body.rotation &&
       sameShape(old.shape, body.shape))
     return;
-  item.body = body;
+  old = body;
   const glm::vec3 pad(kBoundsPad + kRelativePad * maxAbs(body.origin));
   const glm::vec3 extent = worldExtent(body) + pad;
   item.lo = body.origin - extent;
@@ -127,31 +131,52 @@ void QueryTree::update(Slot slot, const QueryBody& body) {
   const bool finite = isFinite(item.lo) && isFinite(item.hi);
   item.layerBit = finite ? layerBit(body.layer) : 0u;
   if (!finite) item.lo = item.hi = glm::vec3(0.0f);
+  item.id = body.id;
+  item.origin = body.origin;
+  item.kind = body.shape.kind;
+  item.trigger = body.trigger;
+  item.rotation = body.rotation;
+  item.size = body.shape.kind == ShapeKind::Box
+                  ? body.shape.halfExtents
+                  : glm::vec3(body.shape.radius, body.shape.halfSegment, 0.0f);
   if (structureChanged_) return;
   ++moves_;
-  const uint32_t leaf = leafOf_[where_[slot]];
-  if (!dirty_[leaf]) dirty_[leaf] = 1, dirtyLeaves_.push_back(leaf);
+  const SlotRef leaf = leafOf_[index];
+  if (!dirty_[flagOf(leaf)]) dirty_[flagOf(leaf)] = 1, dirtyLeaves_.push_back(leaf);
+}
+
+void QueryTree::boxOf(SlotRef at, glm::vec3*& lo, glm::vec3*& hi) {
+  if (at == kRootSlot) {
+    lo = &rootLo_;
+    hi = &rootHi_;
+  } else {
+    Node& node = nodes_[at / 2];
+    lo = &node.lo[at % 2];
+    hi = &node.hi[at % 2];
+  }
 }
 
 // Each moved leaf and the boxes above it, up to the first that its children leave as it was.
 void QueryTree::refit() {
-  for (const uint32_t leaf : dirtyLeaves_) {
-    dirty_[leaf] = 0;
-    Node& node = nodes_[leaf];
-    node.lo = items_[node.first].lo;
-    node.hi = items_[node.first].hi;
-    for (uint32_t i = node.first + 1; i < node.first + node.count; ++i) {
-      node.lo = glm::min(node.lo, items_[i].lo);
-      node.hi = glm::max(node.hi, items_[i].hi);
+  for (const SlotRef leaf : dirtyLeaves_) {
+    dirty_[flagOf(leaf)] = 0;
+    const Child c = leaf == kRootSlot ? root_ : nodes_[leaf / 2].child[leaf % 2];
+    glm::vec3 newLo = items_[c.index].lo, newHi = items_[c.index].hi;
+    for (uint32_t i = c.index + 1; i < c.index + c.count; ++i) {
+      newLo = glm::min(newLo, items_[i].lo);
+      newHi = glm::max(newHi, items_[i].hi);
     }
-    for (uint32_t n = parents_[leaf]; n != kNone; n = parents_[n]) {
-      Node& up = nodes_[n];
-      const Node& left = nodes_[n + 1];
-      const Node& right = nodes_[up.first];
-      const glm::vec3 lo = glm::min(left.lo, right.lo), hi = glm::max(left.hi, right.hi);
-      if (lo == up.lo && hi == up.hi) break;
-      up.lo = lo;
-      up.hi = hi;
+    for (SlotRef at = leaf;;) {
+      glm::vec3 *lo = nullptr, *hi = nullptr;
+      boxOf(at, lo, hi);
+      if (*lo == newLo && *hi == newHi) break;
+      *lo = newLo;
+      *hi = newHi;
+      if (at == kRootSlot) break;
+      const Node& node = nodes_[at / 2];
+      newLo = glm::min(node.lo[0], node.lo[1]);
+      newHi = glm::max(node.hi[0], node.hi[1]);
+      at = parentOf_[at / 2];
     }
   }
   dirtyLeaves_.clear();
@@ -166,114 +191,140 @@ void QueryTree::prepare() {
 }
 
 void QueryTree::rebuild() {
-  nodes_.clear();
-  parents_.clear();
-  nodes_.reserve(items_.size() * 2);
-  parents_.reserve(items_.size() * 2);
-  leafOf_.resize(items_.size());
-  for (const uint32_t leaf : dirtyLeaves_) dirty_[leaf] = 0;
+  for (const SlotRef leaf : dirtyLeaves_) dirty_[flagOf(leaf)] = 0;
   dirtyLeaves_.clear();
+  nodes_.clear();
+  parentOf_.clear();
+  nodes_.reserve(items_.size());
+  parentOf_.reserve(items_.size());
+  leafOf_.resize(items_.size());
   moves_ = 0;
   structureChanged_ = false;
+  root_ = Child{};
   if (items_.empty()) return;
-  build(0, static_cast<uint32_t>(items_.size()), kNone, 0);
-  dirty_.assign(nodes_.size(), 0);
-  for (uint32_t i = 0; i < items_.size(); ++i) where_[items_[i].slot] = i;
+  order_.resize(items_.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  root_ = build(0, static_cast<uint32_t>(items_.size()), kRootSlot, 0, rootLo_, rootHi_);
+  dirty_.assign(nodes_.size() * 2 + 1, 0);
+  // The bodies of a leaf lie side by side, in the order of the tree. The arrays swap with
+  // kept ones, so a build in play allocates nothing.
+  spareItems_.resize(items_.size());
+  spareCold_.resize(cold_.size());
+  for (uint32_t i = 0; i < order_.size(); ++i) {
+    spareItems_[i] = items_[order_[i]];
+    spareCold_[i] = cold_[order_[i]];
+    where_[spareCold_[i].slot] = i;
+  }
+  items_.swap(spareItems_);
+  cold_.swap(spareCold_);
 }
 
 // Splits at the median of the box centres along their widest spread: a balanced tree, so its
-// depth stays near log2 of the body count.
-uint32_t QueryTree::build(uint32_t begin, uint32_t end, uint32_t parent, size_t depth) {
+// depth stays near log2 of the body count. Works on order_, positions in the final order.
+QueryTree::Child QueryTree::build(uint32_t begin, uint32_t end, SlotRef at, size_t depth,
+                                  glm::vec3& lo, glm::vec3& hi) {
   assert(depth < kMaxDepth);
-  const auto index = static_cast<uint32_t>(nodes_.size());
-  nodes_.emplace_back();
-  parents_.push_back(parent);
-  glm::vec3 lo = items_[begin].lo, hi = items_[begin].hi;
+  const Item& first = items_[order_[begin]];
+  lo = first.lo;
+  hi = first.hi;
   glm::vec3 centresLo = lo + hi, centresHi = centresLo;
   for (uint32_t i = begin + 1; i < end; ++i) {
-    const glm::vec3 centre = items_[i].lo + items_[i].hi;
-    lo = glm::min(lo, items_[i].lo);
-    hi = glm::max(hi, items_[i].hi);
+    const Item& item = items_[order_[i]];
+    const glm::vec3 centre = item.lo + item.hi;
+    lo = glm::min(lo, item.lo);
+    hi = glm::max(hi, item.hi);
     centresLo = glm::min(centresLo, centre);
     centresHi = glm::max(centresHi, centre);
   }
-  nodes_[index].lo = lo;
-  nodes_[index].hi = hi;
   if (end - begin <= kLeafSize) {
-    nodes_[index].first = begin;
-    nodes_[index].count = end - begin;
-    for (uint32_t i = begin; i < end; ++i) leafOf_[i] = index;
-    return index;
+    for (uint32_t i = begin; i < end; ++i) leafOf_[i] = at;
+    return Child{begin, end - begin};
   }
+  const auto index = static_cast<uint32_t>(nodes_.size());
+  nodes_.emplace_back();
+  parentOf_.push_back(at);
   const glm::vec3 spread = centresHi - centresLo;
   const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
-  auto key = [axis](const Item& item) { return item.lo[axis] + item.hi[axis]; };
+  auto key = [this, axis](uint32_t i) { return items_[i].lo[axis] + items_[i].hi[axis]; };
   const uint32_t middle = begin + (end - begin) / 2;
-  std::nth_element(items_.begin() + begin, items_.begin() + middle, items_.begin() + end,
-                   [&key](const Item& a, const Item& b) { return key(a) < key(b); });
-  build(begin, middle, index, depth + 1);
-  const uint32_t right = build(middle, end, index, depth + 1);
-  nodes_[index].first = right;
-  nodes_[index].count = 0;
-  return index;
+  std::nth_element(order_.begin() + begin, order_.begin() + middle, order_.begin() + end,
+                   [&key](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  glm::vec3 lo0, hi0, lo1, hi1;
+  const Child left = build(begin, middle, index * 2, depth + 1, lo0, hi0);
+  const Child right = build(middle, end, index * 2 + 1, depth + 1, lo1, hi1);
+  Node& node = nodes_[index];
+  node.lo[0] = lo0;
+  node.hi[0] = hi0;
+  node.lo[1] = lo1;
+  node.hi[1] = hi1;
+  node.child[0] = left;
+  node.child[1] = right;
+  return Child{index, 0};
 }
 
 std::optional<BodyHit> QueryTree::raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                           uint32_t layerMask, bool hitTriggers) {
   prepare();
-  if (nodes_.empty()) return std::nullopt;
+  if (items_.empty()) return std::nullopt;
   const Ray ray(origin, dir);
   float best = maxDistance;
   const Item* hit = nullptr;
   glm::vec3 hitNormal{0.0f};
 
   auto visit = [&](const Item& item) {
-    if ((layerMask & item.layerBit) == 0 || (item.body.trigger && !hitTriggers)) return;
+    if ((layerMask & item.layerBit) == 0 || (item.trigger && !hitTriggers)) return;
     float entry = 0.0f;
     if (!ray.enters(item.lo, item.hi, best, entry)) return;
-    const QueryBody& b = item.body;
-    const glm::quat inverse = glm::conjugate(b.rotation);
-    const glm::vec3 localOrigin = inverse * (origin - b.origin);
-    const auto local = shapes::rayShape(b.shape, localOrigin, inverse * dir, best);
+    shapes::ScaledShape shape;
+    shape.kind = item.kind;
+    shape.halfExtents = item.size;
+    shape.radius = item.size.x;
+    shape.halfSegment = item.size.y;
+    const glm::quat inverse = glm::conjugate(item.rotation);
+    const glm::vec3 localOrigin = inverse * (origin - item.origin);
+    const auto local = shapes::rayShape(shape, localOrigin, inverse * dir, best);
     if (!local) return;
     // Equal distances go to the smaller id, whatever the order of the walk.
-    if (hit && local->distance == best && b.id > hit->body.id) return;
+    if (hit && local->distance == best && item.id > hit->id) return;
     best = local->distance;
     hit = &item;
-    hitNormal = b.rotation * local->normal;
+    hitNormal = item.rotation * local->normal;
   };
 
   // Nearest child first, and nothing that starts beyond the nearest hit found so far.
-  std::array<std::pair<uint32_t, float>, kMaxDepth + 2> stack;
+  struct Entry {
+    Child child;
+    float entry;
+  };
+  std::array<Entry, kMaxDepth + 2> stack;
   size_t top = 0;
   float entry = 0.0f;
-  if (ray.enters(nodes_[0].lo, nodes_[0].hi, best, entry)) stack[top++] = {0u, entry};
+  if (ray.enters(rootLo_, rootHi_, best, entry)) stack[top++] = {root_, entry};
   while (top > 0) {
-    const auto [n, at] = stack[--top];
-    if (at > best) continue;
-    const Node& node = nodes_[n];
-    if (node.count > 0) {
-      for (uint32_t i = node.first; i < node.first + node.count; ++i) visit(items_[i]);
+    const Entry e = stack[--top];
+    if (e.entry > best) continue;
+    if (e.child.count > 0) {
+      for (uint32_t i = e.child.index; i < e.child.index + e.child.count; ++i) visit(items_[i]);
       continue;
     }
-    const uint32_t left = n + 1, right = node.first;
+    const Node& node = nodes_[e.child.index];
     float t0 = 0.0f, t1 = 0.0f;
-    const bool in0 = ray.enters(nodes_[left].lo, nodes_[left].hi, best, t0);
-    const bool in1 = ray.enters(nodes_[right].lo, nodes_[right].hi, best, t1);
+    const bool in0 = ray.enters(node.lo[0], node.hi[0], best, t0);
+    const bool in1 = ray.enters(node.lo[1], node.hi[1], best, t1);
     if (in0 && in1) {
-      const bool leftNearer = t0 <= t1;
-      stack[top++] = {leftNearer ? right : left, leftNearer ? t1 : t0};
-      stack[top++] = {leftNearer ? left : right, leftNearer ? t0 : t1};
+      const bool firstNearer = t0 <= t1;
+      stack[top++] = {node.child[firstNearer ? 1 : 0], firstNearer ? t1 : t0};
+      stack[top++] = {node.child[firstNearer ? 0 : 1], firstNearer ? t0 : t1};
     } else if (in0) {
-      stack[top++] = {left, t0};
+      stack[top++] = {node.child[0], t0};
     } else if (in1) {
-      stack[top++] = {right, t1};
+      stack[top++] = {node.child[1], t1};
     }
   }
   if (!hit) return std::nullopt;
   BodyHit out;
-  out.body = hit->body.id;
-  out.user = hit->body.user;
+  out.body = hit->id;
+  out.user = cold_[static_cast<size_t>(hit - items_.data())].body.user;
   out.distance = best;
   out.normal = hitNormal;
   return out;

@@ -42,37 +42,59 @@ class QueryTree {
                                  uint32_t layerMask, bool hitTriggers);
 
  private:
+  // What a ray reads of a body, packed (rays are bound by memory, not arithmetic); the rest
+  // of it lies apart in `cold_`, at the same index.
   struct Item {
     glm::vec3 lo{0.0f};  // the shape's bounds, a little wide
     uint32_t layerBit = 0;
     glm::vec3 hi{0.0f};
+    BodyId id = kNoBody;
+    glm::vec3 origin{0.0f};
+    ShapeKind kind = ShapeKind::Box;
+    bool trigger = false;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 size{0.0f};  // box: half extents; sphere: radius; capsule: radius, half segment
+  };
+  struct Cold {
     Slot slot = 0;
     QueryBody body;
   };
-  // Preorder: an internal node's left child is the next node, its right child `first`.
-  // A leaf holds `count` items from `first`.
-  struct Node {
-    glm::vec3 lo{0.0f};
-    uint32_t first = 0;
-    glm::vec3 hi{0.0f};
-    uint32_t count = 0;  // 0 for an internal node
+  // A child of a node: an inner node (count 0), or a leaf of `count` items from `index`.
+  struct Child {
+    uint32_t index = 0;
+    uint32_t count = 0;
   };
-
-  static constexpr uint32_t kNone = ~0u;
+  // Both children's boxes sit in their parent, so a ray reads one cache line per node.
+  struct alignas(64) Node {
+    glm::vec3 lo[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
+    glm::vec3 hi[2]{glm::vec3(0.0f), glm::vec3(0.0f)};
+    Child child[2];
+  };
+  // Where a child's box is kept: side `slot % 2` of node `slot / 2`, or kRootSlot.
+  using SlotRef = uint32_t;
+  static constexpr SlotRef kRootSlot = ~0u;
 
   void prepare();
   void rebuild();
-  uint32_t build(uint32_t begin, uint32_t end, uint32_t parent, size_t depth);
+  Child build(uint32_t begin, uint32_t end, SlotRef at, size_t depth, glm::vec3& lo, glm::vec3& hi);
   void refit();
+  void boxOf(SlotRef at, glm::vec3*& lo, glm::vec3*& hi);
+  size_t flagOf(SlotRef at) const { return at == kRootSlot ? nodes_.size() * 2 : at; }
 
   std::vector<Item> items_;
+  std::vector<Cold> cold_;
+  std::vector<Item> spareItems_;  // kept for the next build
+  std::vector<Cold> spareCold_;
+  std::vector<uint32_t> order_;  // scratch of the build
   std::vector<uint32_t> where_;  // slot -> index in items_
   std::vector<Slot> freeSlots_;
   std::vector<Node> nodes_;
-  std::vector<uint32_t> parents_;  // per node
-  std::vector<uint32_t> leafOf_;   // per item: the leaf that holds it
-  std::vector<uint8_t> dirty_;     // per node: a leaf whose bodies moved since the last query
-  std::vector<uint32_t> dirtyLeaves_;
+  Child root_;
+  glm::vec3 rootLo_{0.0f}, rootHi_{0.0f};
+  std::vector<SlotRef> parentOf_;  // per node: where its box is kept
+  std::vector<SlotRef> leafOf_;    // per item: where its leaf's box is kept
+  std::vector<uint8_t> dirty_;     // per slot (flagOf): a leaf whose bodies moved
+  std::vector<SlotRef> dirtyLeaves_;
   bool structureChanged_ = true;
   size_t moves_ = 0;  // since the last build
 };

@@ -89,14 +89,14 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
   t->name = std::move(name);
   t->type = type;
   byType_.emplace(type, t.get());
+  byName_.emplace(t->name, t.get());
   types_.push_back(std::move(t));
   return *types_.back();
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) const {
-  for (auto& t : types_)
-    if (t->name == name) return t.get();
-  return nullptr;
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
 }
 
 const TypeInfo* TypeRegistry::find(std::type_index type) const {

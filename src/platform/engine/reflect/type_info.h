@@ -107,6 +107,9 @@ class TypeRegistry {
  private:
   std::vector<std::unique_ptr<TypeInfo>> types_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  // Keyed by each type's own name (the first of a name wins, as a walk in order would find):
+  // every component a data file builds is looked up here.
+  std::unordered_map<std::string_view, TypeInfo*> byName_;
   std::vector<std::pair<std::type_index, std::unique_ptr<StructInfo>>> structs_;
 };
 

@@ -156,4 +156,62 @@ TEST(Destruction, ObjectsMadeWhereFreedOnesWereLeaveTheOldHandlesEmpty) {
   EXPECT_EQ(w.find("New7"), fresh[7].get());
 }
 
+// Records the order of frame steps, to see which components the world still steps.
+std::vector<std::string> stepped;
+
+std::string numbered(const char* prefix, int i) {
+  std::string s = prefix;
+  s += std::to_string(i);
+  return s;
+}
+class StepProbe : public ft::Component {
+ public:
+  std::string label;
+
+ protected:
+  void update() override { stepped.push_back(label); }
+};
+
+TEST(Destruction, ScatteredDestructionsLeaveTheRestInTheirOrder) {
+  ft::World w;
+  std::vector<ft::GameObject*> objects;
+  std::vector<StepProbe*> probes;
+  for (int i = 0; i < 40; ++i) {
+    ft::GameObject& o = w.createObject(numbered("O", i));
+    for (int k = 0; k < 2; ++k) {
+      auto* p = o.addComponent<StepProbe>();
+      p->label = o.name() + "." + std::to_string(k);
+      probes.push_back(p);
+    }
+    objects.push_back(&o);
+  }
+  w.step(1.0f / 60.0f);
+  // Objects destroyed out of order, a child with its parent, and single components, all in
+  // one frame; then more in a later frame.
+  ft::GameObject& child = w.createObject("Child", objects[5]);
+  child.addComponent<StepProbe>()->label = "Child";
+  for (int i : {31, 2, 17, 5, 39, 0}) w.destroy(*objects[static_cast<size_t>(i)]);
+  w.destroy(*probes[2 * 8 + 1]);   // O8.1
+  w.destroy(*probes[2 * 30 + 0]);  // O30.0
+  w.step(1.0f / 60.0f);
+  w.destroy(*objects[20]);
+  w.step(1.0f / 60.0f);
+
+  std::vector<std::string> expectObjects, expectSteps;
+  for (int i = 0; i < 40; ++i) {
+    if (i == 0 || i == 2 || i == 5 || i == 17 || i == 20 || i == 31 || i == 39) continue;
+    const std::string name = numbered("O", i);
+    expectObjects.push_back(name);
+    if (i != 30) expectSteps.push_back(name + ".0");
+    if (i != 8) expectSteps.push_back(name + ".1");
+  }
+  std::vector<std::string> names;
+  for (ft::GameObject* o : w.allObjects()) names.push_back(o->name());
+  EXPECT_EQ(names, expectObjects);
+  stepped.clear();
+  w.step(1.0f / 60.0f);
+  EXPECT_EQ(stepped, expectSteps);
+  EXPECT_EQ(objects[8]->components().size(), 1u);
+}
+
 }  // namespace
