@@ -250,6 +250,11 @@ void PhysicsWorld::Impl::refreshBounds(PhysicsBody& body) {
   const glm::vec3 exactMin = toGlm(lo), exactMax = toGlm(hi);
   if (body.boundsValid && glm::all(glm::greaterThanEqual(exactMin, body.boundsMin)) &&
       glm::all(glm::lessThanEqual(exactMax, body.boundsMax))) {
+    // Still inside its padded box. The broadphase moves a box nobody touched for two of its
+    // passes to its tree of resting boxes, and back on the next touch, four tree updates for
+    // a body that never stopped; touching it once a pass keeps it among the moving ones.
+    const auto* proxy = static_cast<const btDbvtProxy*>(rb.getBroadphaseHandle());
+    if (proxy->stage != broadphase.m_stageCurrent) moveProxy(body, body.boundsMin, body.boundsMax);
     return;
   }
   const glm::vec3 pad(kKinematicBoundsPad + gContactBreakingThreshold);
