@@ -61,6 +61,9 @@ void World::carryOutLoads() {
   }
   pendingLoads_ = std::move(later);
   for (auto& l : due) performLoad(l);
+  // A load frame may take long; the store's log is merged here rather than in some frame's
+  // commit.
+  if (!due.empty()) prefs_->checkpoint();
 }
 
 Scene& World::loadSceneNow(std::string_view name, LoadMode mode) {

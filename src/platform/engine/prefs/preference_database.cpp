@@ -286,6 +286,31 @@ void PreferenceDatabase::useWriteAheadLog() {
   // process; only a power cut may lose the last commits, never part of one. FULL would add a
   // disk flush to each frame that wrote something.
   execute("PRAGMA synchronous = NORMAL");
+  // Replaces SQLite's own checkpoint after 1,000 pages (see checkpoint()).
+  sqlite3_wal_hook(db_, &PreferenceDatabase::logWritten, this);
+}
+
+int PreferenceDatabase::logWritten(void* context, sqlite3*, const char* schema, int pages) {
+  auto* self = static_cast<PreferenceDatabase*>(context);
+  self->unmergedPages_ = pages;
+  // A session that never loads a scene still keeps its log bounded.
+  if (pages >= kCheckpointInCommitPages) self->mergeLog(schema);
+  return SQLITE_OK;
+}
+
+void PreferenceDatabase::checkpoint() noexcept {
+  if (unmergedPages_ < kCheckpointAtLoadPages || sqlite3_get_autocommit(db_) == 0) return;
+  mergeLog("main");
+}
+
+void PreferenceDatabase::mergeLog(const char* schema) noexcept {
+  int logged = 0;
+  int merged = 0;
+  // PASSIVE: merges what no reader still needs, without waiting for any lock.
+  if (sqlite3_wal_checkpoint_v2(db_, schema, SQLITE_CHECKPOINT_PASSIVE, &logged, &merged) ==
+      SQLITE_OK) {
+    unmergedPages_ = std::max(logged - merged, 0);
+  }
 }
 
 void PreferenceDatabase::createSchema() {

@@ -54,6 +54,17 @@ class PreferenceDatabase {
 
   uint64_t statementsRun() const { return statementsRun_; }
 
+  // Merging the write-ahead log into the file (a checkpoint) flushes the disk twice: about 10 ms
+  // here, far more on a phone. SQLite's own runs inside the commit that takes the log past 1,000
+  // pages; this store does that only past kCheckpointInCommitPages, and merges when asked at a
+  // moment a stall does not matter (a scene load), if the log holds kCheckpointAtLoadPages or
+  // more. Never throws and never waits: a merge that cannot run now (another program reading an
+  // older state, or merging itself) is left to a later call. Committed frames are in the log
+  // either way; a merge changes where they are, not whether they survive.
+  static constexpr int kCheckpointAtLoadPages = 64;
+  static constexpr int kCheckpointInCommitPages = 4000;
+  void checkpoint() noexcept;
+
   // How long a statement waits for another connection's lock before it fails as busy.
   void setBusyTimeout(std::chrono::milliseconds timeout) { busyTimeout_ = timeout; }
   // Times a statement had to wait for another connection's lock, since open.
@@ -81,6 +92,8 @@ class PreferenceDatabase {
   [[noreturn]] void failSave(std::string_view cause) const;
   static int countStatement(unsigned event, void* context, void*, void*);
   static int waitWhileBusy(void* context, int attempt);
+  static int logWritten(void* context, sqlite3* db, const char* schema, int pages);
+  void mergeLog(const char* schema) noexcept;
 
   sqlite3* db_;
   std::string name_;
@@ -94,6 +107,7 @@ class PreferenceDatabase {
   std::chrono::milliseconds busyTimeout_ = Preferences::kDefaultBusyTimeout;
   std::chrono::steady_clock::time_point busySince_;
   uint64_t busyWaits_ = 0;
+  int unmergedPages_ = 0;  // logged pages not merged yet, as of the latest commit or merge
 };
 
 }  // namespace ft

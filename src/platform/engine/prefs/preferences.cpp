@@ -104,6 +104,8 @@ void Preferences::markDirty(SlotMap::iterator slot) {
   dirty_.push_back(slot);
 }
 
+void Preferences::checkpoint() noexcept { database_->checkpoint(); }
+
 bool Preferences::hasKey(std::string_view key) const { return slots_.find(key) != slots_.end(); }
 
 std::vector<PreferenceEntry> Preferences::entries() const {

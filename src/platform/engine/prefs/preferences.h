@@ -99,6 +99,11 @@ class Preferences {
   // Commits that had to wait for another program's lock, since open.
   uint64_t contendedCommits() const { return contended_; }
 
+  // Merges the store's write-ahead log into its file when the log has grown, so that no frame's
+  // commit has to (see PreferenceDatabase::checkpoint). The World calls it when it loads a
+  // scene. Never throws.
+  void checkpoint() noexcept;
+
   // The store's file; empty for an in-memory store.
   const std::filesystem::path& file() const { return file_; }
   // Rows found at open whose value could not be read as its type (a hand-edited or foreign

@@ -1,11 +1,15 @@
 // Scenes, templates and data files built from in-memory content.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/prefs/preferences.h"
 #include "platform/engine/reflect/reflect.h"
 
 namespace {
@@ -60,6 +64,32 @@ T* on(ft::World& w, const char* name) {
   for (auto* o : w.allObjects())
     if (o->name() == name) return o->getComponent<T>();
   return nullptr;
+}
+
+TEST(Scenes, ALoadFrameMergesTheStoresLogAndOtherFramesLeaveIt) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "fireteam-scene-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const fs::path file = dir / "prefs.db";
+  auto bytes = [&file] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  {
+    ft::World w(ft::WorldOptions{fixture(), ft::Preferences::open(file), 0});
+    for (int frame = 0; frame < 100; ++frame) {
+      w.prefs().setInt("frame", frame);
+      w.step(1.0f / 60.0f);
+    }
+    const std::string before = bytes();
+    w.step(1.0f / 60.0f);
+    EXPECT_EQ(bytes(), before);
+    ASSERT_TRUE(w.loadScene("Hub"));
+    w.step(1.0f / 60.0f);
+    EXPECT_NE(bytes(), before);
+  }
+  fs::remove_all(dir);
 }
 
 TEST(Scenes, SceneFileSetsFieldsAndResolvesReferences) {

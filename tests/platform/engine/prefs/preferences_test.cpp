@@ -23,6 +23,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/engine/prefs/preference_database.h"
+
 namespace ft {
 namespace {
 
@@ -418,6 +420,51 @@ TEST_F(PreferencesTest, AFrameOfManyKeysIsSavedWholeInEveryChunkSize) {
         EXPECT_EQ(prefs->getInt(key), -i) << key;
     }
   }
+}
+
+TEST_F(PreferencesTest, CommitsLeaveTheLogUnmergedUntilACheckpointAsksForIt) {
+  // The file alone, without its log, as a program would find it if the log were lost.
+  auto fileAlone = [this](const char* copyName) {
+    const fs::path copy = dir_ / copyName;
+    fs::copy_file(file_, copy);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    int coins = -1;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM preferences WHERE key = 'coins'", -1, &query,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+      coins = sqlite3_column_int(query, 0);
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return coins;
+  };
+  auto prefs = Preferences::open(file_);
+  const std::string opened = readBytes(file_);
+  auto commitFrames = [&](int from, int to) {
+    for (int frame = from; frame < to; ++frame) {
+      prefs->setInt("coins", frame);
+      prefs->commit();
+    }
+  };
+  commitFrames(0, 10);
+  prefs->checkpoint();  // a short log is left for later
+  EXPECT_EQ(readBytes(file_), opened);
+  // Past SQLite's own bound of 1,000 pages: still no frame's commit merged the log.
+  commitFrames(10, 1200);
+  EXPECT_EQ(readBytes(file_), opened);
+  EXPECT_EQ(prefs->getInt("coins"), 1199);
+  prefs->checkpoint();
+  EXPECT_NE(readBytes(file_), opened);
+  EXPECT_EQ(fileAlone("merged.db"), 1199);
+  // A session without a checkpoint still keeps its log bounded: a commit merges past 4,000.
+  const std::string merged = readBytes(file_);
+  commitFrames(1200, 1200 + ft::PreferenceDatabase::kCheckpointInCommitPages + 10);
+  EXPECT_NE(readBytes(file_), merged);
+  EXPECT_GE(fileAlone("bounded.db"), 1200);
+  prefs.reset();
+  EXPECT_EQ(Preferences::open(file_)->getInt("coins"), 5209);
 }
 
 TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
