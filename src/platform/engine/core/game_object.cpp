@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <typeindex>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/world.h"
@@ -24,6 +25,12 @@
 #endif
 
 namespace ft {
+
+void GameObject::setTag(std::string t) {
+  if (t == tag_) return;
+  std::string old = std::exchange(tag_, std::move(t));
+  world_.retag(*this, old);
+}
 
 namespace {
 

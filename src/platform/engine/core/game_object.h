@@ -63,8 +63,9 @@ class GameObject final : public EngineObject {
 
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
+  static constexpr std::string_view kUntagged = "Untagged";
   const std::string& tag() const { return tag_; }
-  void setTag(std::string t) { tag_ = std::move(t); }
+  void setTag(std::string t);  // kept in the World's index of tagged objects
   bool compareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int l) { layer_ = l; }

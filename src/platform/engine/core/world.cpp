@@ -44,6 +44,7 @@ World::~World() {
     for (auto* r : roots) destroyNow(*r);
   }
   objects_.clear();
+  tagged_.clear();
   components_.clear();
   for (RoutineSlot& r : routines_)
     if (r.handle) r.handle.destroy();

@@ -222,6 +222,11 @@ class World {
   void tearDown(Component& c, bool objectWasActive);
   // Tears down `object` and everything under it at once, children first.
   void destroyNow(GameObject& object);
+  // The index of tagged objects (all but "Untagged"), each list in creation order, so a tag
+  // lookup reads the few objects of that tag rather than the whole world.
+  friend class GameObject;
+  void retag(GameObject& object, const std::string& oldTag);
+  void untag(GameObject& object);
   void setHierarchyActive(GameObject& object, bool parentActive);
   // Sets the flag on the object and the copy its components keep for the frame loop.
   void setActiveInHierarchy(GameObject& object, bool active);
@@ -250,6 +255,11 @@ class World {
   std::vector<PendingLoad> pendingLoads_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
   std::vector<Component*> startQueue_;
   std::vector<Component*> startBatch_;

@@ -290,6 +290,7 @@ void World::destroyNow(GameObject& o) {
   detachFromParent(o);
   o.parent_ = nullptr;
   o.state_ = LifeState::Freed;
+  untag(o);
   freedObjects_.push_back(&o);
 }
 
@@ -403,8 +404,43 @@ std::vector<GameObject*> World::findGameObjectsWithTag(std::string_view tag) con
 
 void World::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
   out.clear();
-  for (auto& o : objects_)
-    if (!o->destroying() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+  if (tag == GameObject::kUntagged) {
+    for (auto& o : objects_)
+      if (!o->destroying() && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    return;
+  }
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return;
+  for (GameObject* o : it->second)
+    if (!o->destroying() && o->activeInHierarchy_) out.push_back(o);
+}
+
+namespace {
+
+void removeTagged(std::vector<GameObject*>& list, const GameObject& object) {
+  auto it = std::lower_bound(
+      list.begin(), list.end(), object.creationSequence(),
+      [](const GameObject* o, uint64_t seq) { return o->creationSequence() < seq; });
+  if (it != list.end() && *it == &object) list.erase(it);
+}
+
+}  // namespace
+
+void World::retag(GameObject& object, const std::string& oldTag) {
+  if (object.state_ == LifeState::Freed) return;
+  if (oldTag != GameObject::kUntagged)
+    if (auto it = tagged_.find(oldTag); it != tagged_.end()) removeTagged(it->second, object);
+  if (object.tag_ == GameObject::kUntagged) return;
+  auto& list = tagged_[object.tag_];
+  auto at = std::lower_bound(
+      list.begin(), list.end(), object.creationSequence(),
+      [](const GameObject* o, uint64_t seq) { return o->creationSequence() < seq; });
+  list.insert(at, &object);
+}
+
+void World::untag(GameObject& object) {
+  if (object.tag_ == GameObject::kUntagged) return;
+  if (auto it = tagged_.find(object.tag_); it != tagged_.end()) removeTagged(it->second, object);
 }
 
 std::vector<GameObject*> World::allObjects() const {

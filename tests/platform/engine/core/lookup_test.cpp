@@ -1,6 +1,8 @@
 // Component lookup by reflected type identity, and the transform-changed notification.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "platform/engine/core/world.h"
@@ -66,6 +68,45 @@ struct MoveLog {
   explicit MoveLog(ft::World& w)
       : sub(w.onTransformChanged([this](ft::GameObject& o) { moved.push_back(&o); })) {}
 };
+
+// The tag lookup reads an index kept beside the objects; a plain scan of the world is the
+// reference, after every kind of change that can move an object in or out of a tag.
+TEST(Lookup, TagLookupAgreesWithAScanThroughCreationRetagActivityAndDestruction) {
+  const std::vector<std::string> tags = {"Untagged", "Enemy", "Player", "MainCamera"};
+  std::mt19937 rng(5);
+  auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  ft::World world;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<ft::GameObject*> live = world.allObjects();
+    switch (live.empty() ? 0 : pick(5)) {
+      case 0: {
+        ft::GameObject* parent = !live.empty() && pick(2) ? live[pick(live.size())] : nullptr;
+        world.createObject("o", parent).setTag(tags[pick(tags.size())]);
+        break;
+      }
+      case 1:
+        live[pick(live.size())]->setTag(tags[pick(tags.size())]);
+        break;
+      case 2: {
+        ft::GameObject* o = live[pick(live.size())];
+        o->setActive(!o->activeSelf());
+        break;
+      }
+      case 3:
+        world.destroy(*live[pick(live.size())]);
+        break;
+      default:
+        world.step(1 / 60.f);
+        break;
+    }
+    for (const std::string& tag : tags) {
+      std::vector<ft::GameObject*> expected;
+      for (ft::GameObject* o : world.allObjects())
+        if (o->activeInHierarchy() && o->tag() == tag) expected.push_back(o);
+      ASSERT_EQ(world.findGameObjectsWithTag(tag), expected) << "round " << round << ", " << tag;
+    }
+  }
+}
 
 TEST(TransformChanged, OneNoticePerChangeAndNoneWhereNobodyObserves) {
   ft::World world;
