@@ -172,7 +172,8 @@ bool GameObject::isDescendantOf(const GameObject& other) const {
 }
 
 Component* GameObject::addComponent(std::unique_ptr<Component> c) {
-  const TypeInfo* type = TypeRegistry::global().find(typeid(*c));
+  const Component& made = *c;  // typeid of a plain reference: no side effect to warn about
+  const TypeInfo* type = TypeRegistry::global().find(typeid(made));
   return attach(std::move(c), type);
 }
 
@@ -195,7 +196,8 @@ Component* GameObject::addComponent(const TypeInfo& type) {
   if (!type.create) return nullptr;
   std::unique_ptr<Component> c = type.create();
   // The class made is the one asked for (else it is looked up as any other).
-  if (std::type_index(typeid(*c)) != type.type) return addComponent(std::move(c));
+  const Component& made = *c;
+  if (std::type_index(typeid(made)) != type.type) return addComponent(std::move(c));
   return attach(std::move(c), &type);
 }
 

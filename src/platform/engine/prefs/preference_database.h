@@ -54,13 +54,13 @@ class PreferenceDatabase {
 
   uint64_t statementsRun() const { return statementsRun_; }
 
-  // Merging the write-ahead log into the file (a checkpoint) flushes the disk twice: about 10 ms
-  // here, far more on a phone. SQLite's own runs inside the commit that takes the log past 1,000
-  // pages; this store does that only past kCheckpointInCommitPages, and merges when asked at a
-  // moment a stall does not matter (a scene load), if the log holds kCheckpointAtLoadPages or
-  // more. Never throws and never waits: a merge that cannot run now (another program reading an
-  // older state, or merging itself) is left to a later call. Committed frames are in the log
-  // either way; a merge changes where they are, not whether they survive.
+  // Merging the write-ahead log into the file (a checkpoint) flushes the disk twice: 2.5-11 ms
+  // on the development machine, more on a phone's flash. SQLite's own runs inside the commit that
+  // takes the log past 1,000 pages; this store does that only past kCheckpointInCommitPages, and
+  // merges when asked at a moment a stall does not matter (a scene load), if the log holds
+  // kCheckpointAtLoadPages or more. Never throws and never waits: a merge that cannot run now
+  // (another program reading an older state, or merging itself) is left to a later call. Committed
+  // frames are in the log either way; a merge changes where they are, not whether they survive.
   static constexpr int kCheckpointAtLoadPages = 64;
   static constexpr int kCheckpointInCommitPages = 4000;
   void checkpoint() noexcept;
