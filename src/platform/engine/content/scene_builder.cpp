@@ -163,6 +163,13 @@ void loadFields(Component& c, const TypeInfo& type, const nlohmann::json& j, Bui
   }
 }
 
+// The keys of an object description (not a template instance).
+const std::set<std::string>& objectKeys() {
+  static const std::set<std::string> keys{"name",     "tag",   "layer",      "active",  "position",
+                                          "rotation", "scale", "components", "children"};
+  return keys;
+}
+
 GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContext& ctx, int depth);
 const PlannedObject* planFor(const Template& t);
 GameObject* replayObject(const PlannedObject& p, GameObject* parent, BuildContext& ctx);
@@ -268,10 +275,8 @@ GameObject* buildObject(const nlohmann::json& j, GameObject* parent, BuildContex
       ctx.attempt([&] { buildChildren(*root, *it, ctx, depth); });
     return root;
   }
-  static const std::set<std::string> known{"name",     "tag",   "layer",      "active",  "position",
-                                           "rotation", "scale", "components", "children"};
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (!known.count(it.key()))
+    if (!objectKeys().count(it.key()))
       ctx.attempt([&] {
         PathScope s(ctx, it.key());
         ctx.fail("unknown key of an object");
@@ -328,11 +333,9 @@ namespace {
 // Mirrors buildObject's checks for an object without template instances; nullopt where the
 // plain walk would fault (or would need a template), which leaves that walk to do it.
 std::optional<PlannedObject> planObject(const nlohmann::json& j, LoadContext& ctx) {
-  static const std::set<std::string> known{"name",     "tag",   "layer",      "active",  "position",
-                                           "rotation", "scale", "components", "children"};
   if (!j.is_object() || j.contains("template")) return std::nullopt;
   for (auto it = j.begin(); it != j.end(); ++it)
-    if (!known.count(it.key())) return std::nullopt;
+    if (!objectKeys().count(it.key())) return std::nullopt;
   PlannedObject p;
   auto name = j.find("name");
   if (name == j.end() || !name->is_string()) return std::nullopt;
