@@ -36,6 +36,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
   constexpr int kLevels = 3;
   double wall = 0, cpu = 0, thinking = 0, game = 0;
   int levels = 0;
+  long frames = 0;
   for (auto _ : state) {
     ft::World world(ft::WorldOptions{content(), nullptr, 1});
     ft::app::Bot bot(world);
@@ -48,6 +49,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
       bot.think();
       thinking += std::chrono::duration<double>(Clock::now() - t0).count();
       world.step(kDt);
+      ++frames;
     }
     wall += std::chrono::duration<double>(Clock::now() - start).count();
     cpu += threadSeconds() - cpuStart;
@@ -60,6 +62,10 @@ void BM_HeadlessPlay(benchmark::State& state) {
   state.counters["times_real_time_cpu"] = game / cpu;
   state.counters["bot_share_pct"] = thinking / wall * 100.0;
   state.counters["levels_per_run"] = levels / static_cast<double>(state.iterations());
+  // What was played, so that runs of different builds can be seen to play the same game.
+  state.counters["game_s_per_run"] = game / static_cast<double>(state.iterations());
+  state.counters["frames_per_run"] =
+      static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeadlessPlay)->Iterations(3)->Unit(benchmark::kMillisecond);
 
