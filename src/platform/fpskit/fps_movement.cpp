@@ -19,6 +19,7 @@ namespace {
 constexpr int kSlideIterations = 3;
 constexpr float kMinMove = 1e-5f;
 constexpr int kRadialProbes = 8;
+constexpr float kProbeBoxRoom = 0.01f;  // metres
 }  // namespace
 
 void FpsMovement::start() {
@@ -104,6 +105,19 @@ glm::vec3 FpsMovement::slide(glm::vec3 centre, glm::vec3 move) const {
 glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
   const Physics& physics = world().service<Physics>();
   const float clearance = capsuleRadius + skinWidth;
+  // A probe can only meet what touches the box that holds every probe (with a little room
+  // for rounding): with nothing there but the capsule's own colliders, none would, and the
+  // centre stays where it is.
+  const std::array<float, 3> heights = probeHeights();
+  const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+  const float room = clearance + kProbeBoxRoom;
+  physics.collidersNear(centre + glm::vec3(-room, *low - kProbeBoxRoom, -room),
+                        centre + glm::vec3(room, *high + kProbeBoxRoom, room), near_,
+                        layers::kDefaultRaycastLayers);
+  if (std::none_of(near_.begin(), near_.end(), [this](const Collider* c) {
+        return !kit::isWithin(c->gameObject(), gameObject());
+      }))
+    return centre;
   for (int k = 0; k < kRadialProbes; ++k) {
     float a = glm::radians(360.0f * static_cast<float>(k) / kRadialProbes);
     glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};

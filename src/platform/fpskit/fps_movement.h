@@ -6,10 +6,13 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "platform/engine/core/component.h"
 
 namespace ft {
+
+class Collider;
 
 class FpsMovement : public Component {
  public:
@@ -38,6 +41,7 @@ class FpsMovement : public Component {
   glm::vec3 slide(glm::vec3 centre, glm::vec3 move) const;
   glm::vec3 depenetrate(glm::vec3 centre) const;
   std::array<float, 3> probeHeights() const;
+  mutable std::vector<Collider*> near_;  // kept for depenetrate
   void settle(glm::vec3& centre, float dt);
 
   glm::vec3 centreOffset_{0.0f};  // the capsule's centre relative to the object (collider centre)

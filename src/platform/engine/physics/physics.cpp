@@ -165,6 +165,17 @@ std::optional<RaycastHit> Physics::raycast(glm::vec3 origin, glm::vec3 direction
   return RaycastHit{c, hit->point, hit->normal, hit->distance};
 }
 
+void Physics::collidersNear(glm::vec3 lo, glm::vec3 hi, std::vector<Collider*>& out,
+                            uint32_t layerMask) const {
+  CostMeter::Scope cost(queryCost);
+  syncMovedBodies();
+  out.clear();
+  // As raycast: triggers are not hit, and a body whose collider is gone answers nothing.
+  world_->touchingBounds(lo, hi, layerMask, false, nearUsers_);
+  for (uint64_t user : nearUsers_)
+    if (Collider* c = unpackHandle(world(), user)) out.push_back(c);
+}
+
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius,
                                               uint32_t layerMask) const {
   CostMeter::Scope cost(queryCost);

@@ -61,6 +61,11 @@ class Physics : public WorldService {
                                     uint32_t layerMask = layers::kDefaultRaycastLayers) const;
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius,
                                        uint32_t layerMask = layers::kDefaultRaycastLayers) const;
+  // Into `out` (replaced): the colliders a raycast lying wholly inside the box from `lo` to
+  // `hi` could hit, and perhaps a few more. Lets a caller with many short rays in one place
+  // skip them when nothing but itself is near.
+  void collidersNear(glm::vec3 lo, glm::vec3 hi, std::vector<Collider*>& out,
+                     uint32_t layerMask = layers::kDefaultRaycastLayers) const;
   PhysicsWorld& bodies() { return *world_; }
 
   void fixedStep(float dt) override;
@@ -93,6 +98,7 @@ class Physics : public WorldService {
   std::unique_ptr<PhysicsWorld> world_;
   Subscription moves_;
   mutable std::vector<Handle<Collider>> moved_;
+  mutable std::vector<uint64_t> nearUsers_;  // kept for collidersNear
   std::vector<GameObject*> markStack_;
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;

@@ -134,6 +134,10 @@ class PhysicsWorld {
   std::optional<BodyHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                  uint32_t layerMask = kDefaultRaycastLayers,
                                  bool hitTriggers = false) const;
+  // Into `users` (replaced): the user values of the bodies whose bounds touch the box; every
+  // body a ray lying inside the box could hit is among them, and perhaps a few more.
+  void touchingBounds(glm::vec3 lo, glm::vec3 hi, uint32_t layerMask, bool hitTriggers,
+                      std::vector<uint64_t>& users) const;
   // Every body touching the sphere, ascending ids.
   std::vector<BodyId> overlapSphere(glm::vec3 center, float radius,
                                     uint32_t layerMask = kDefaultRaycastLayers,

@@ -51,6 +51,11 @@ std::optional<BodyHit> PhysicsWorld::raycast(glm::vec3 origin, glm::vec3 directi
   return hit;
 }
 
+void PhysicsWorld::touchingBounds(glm::vec3 lo, glm::vec3 hi, uint32_t layerMask, bool hitTriggers,
+                                  std::vector<uint64_t>& users) const {
+  impl_->queries.touchingBounds(lo, hi, layerMask, hitTriggers, users);
+}
+
 std::vector<BodyId> PhysicsWorld::overlapSphere(glm::vec3 center, float radius, uint32_t layerMask,
                                                 bool hitTriggers) const {
   if (!(radius >= 0.0f) || !std::isfinite(radius)) return {};

@@ -330,4 +330,37 @@ std::optional<BodyHit> QueryTree::raycast(glm::vec3 origin, glm::vec3 dir, float
   return out;
 }
 
+namespace {
+
+bool boxesTouch(glm::vec3 aLo, glm::vec3 aHi, glm::vec3 bLo, glm::vec3 bHi) {
+  return aLo.x <= bHi.x && bLo.x <= aHi.x && aLo.y <= bHi.y && bLo.y <= aHi.y && aLo.z <= bHi.z &&
+         bLo.z <= aHi.z;
+}
+
+}  // namespace
+
+void QueryTree::touchingBounds(glm::vec3 lo, glm::vec3 hi, uint32_t layerMask, bool hitTriggers,
+                               std::vector<uint64_t>& users) {
+  users.clear();
+  prepare();
+  if (items_.empty() || !boxesTouch(lo, hi, rootLo_, rootHi_)) return;
+  std::array<Child, kMaxDepth + 2> stack;
+  size_t top = 0;
+  stack[top++] = root_;
+  while (top > 0) {
+    const Child c = stack[--top];
+    if (c.count > 0) {
+      for (uint32_t i = c.index; i < c.index + c.count; ++i) {
+        const Item& item = items_[i];
+        if ((layerMask & item.layerBit) == 0 || (item.trigger && !hitTriggers)) continue;
+        if (boxesTouch(lo, hi, item.lo, item.hi)) users.push_back(cold_[i].body.user);
+      }
+      continue;
+    }
+    const Node& node = nodes_[c.index];
+    for (int side = 0; side < 2; ++side)
+      if (boxesTouch(lo, hi, node.lo[side], node.hi[side])) stack[top++] = node.child[side];
+  }
+}
+
 }  // namespace ft

@@ -40,6 +40,10 @@ class QueryTree {
   // A body the ray starts inside is not hit.
   std::optional<BodyHit> raycast(glm::vec3 origin, glm::vec3 dir, float maxDistance,
                                  uint32_t layerMask, bool hitTriggers);
+  // Into `users` (replaced): the bodies whose bounds touch the box. Every body a ray lying
+  // inside the box could hit is among them (bounds are a little wide), in no set order.
+  void touchingBounds(glm::vec3 lo, glm::vec3 hi, uint32_t layerMask, bool hitTriggers,
+                      std::vector<uint64_t>& users);
 
  private:
   // What a ray reads of a body, packed (rays are bound by memory, not arithmetic); the rest

@@ -2,6 +2,11 @@
 // contacts reach the components on both objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_mesh_agent.h"
 #include "platform/engine/physics/collider.h"
@@ -149,3 +154,60 @@ TEST(NavigationComponents, AnAgentWalksAroundAWallToItsDestination) {
 }
 
 }  // namespace
+
+// collidersNear is what a caller with many short rays asks first, skipping the rays when it
+// comes back empty: whatever a ray lying inside the box hits must be among its answer.
+TEST(PhysicsComponents, EveryColliderARayInsideTheBoxHitsIsNearTheBox) {
+  ft::World w;
+  std::mt19937 rng(11);
+  auto real = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto point = [&](float reach) {
+    return glm::vec3(real(-reach, reach), real(-reach, reach), real(-reach, reach));
+  };
+  for (int i = 0; i < 80; ++i) {
+    auto& o = w.createObject("body" + std::to_string(i));
+    o.setActive(false);  // its collider's fields are read when the body is made
+    o.transform().setPosition(point(10.0f));
+    o.transform().setEulerAngles({real(0, 360), real(0, 360), real(0, 360)});
+    if (i % 7 == 3) o.setLayer(ft::layers::IgnoreRaycast);
+    ft::Collider* c = nullptr;
+    if (i % 2 == 0) {
+      auto* box = o.addComponent<ft::BoxCollider>();
+      box->size = {real(0.2f, 3), real(0.2f, 3), real(0.2f, 3)};
+      c = box;
+    } else {
+      auto* sphere = o.addComponent<ft::SphereCollider>();
+      sphere->radius = real(0.1f, 1.5f);
+      c = sphere;
+    }
+    c->isTrigger = i % 5 == 1;
+    o.setActive(true);
+  }
+  w.step(kDt);
+  const ft::Physics& physics = w.service<ft::Physics>();
+  std::vector<ft::Collider*> near;
+  int hits = 0, empty = 0;
+  for (int round = 0; round < 400; ++round) {
+    const glm::vec3 centre = point(11.0f);
+    const glm::vec3 half(real(0.05f, 1.5f), real(0.05f, 1.5f), real(0.05f, 1.5f));
+    physics.collidersNear(centre - half, centre + half, near);
+    empty += near.empty();
+    for (ft::Collider* c : near) EXPECT_FALSE(c->isTrigger) << "round " << round;
+    for (int r = 0; r < 12; ++r) {
+      auto inside = [&] {
+        return centre + half * glm::vec3(real(-1, 1), real(-1, 1), real(-1, 1));
+      };
+      const glm::vec3 from = inside(), to = inside();
+      const float length = glm::length(to - from);
+      if (length < 1e-3f) continue;
+      auto hit = physics.raycast(from, (to - from) / length, length);
+      if (!hit) continue;
+      ++hits;
+      EXPECT_NE(std::find(near.begin(), near.end(), hit->collider), near.end())
+          << "round " << round << ", ray " << r << ": " << hit->collider->gameObject().name();
+    }
+  }
+  // The scene is dense enough that both answers occur often.
+  EXPECT_GT(hits, 50);
+  EXPECT_GT(empty, 20);
+}
