@@ -20,6 +20,7 @@ constexpr int kSlideIterations = 3;
 constexpr float kMinMove = 1e-5f;
 constexpr int kRadialProbes = 8;
 constexpr float kProbeBoxRoom = 0.01f;  // metres
+constexpr size_t kNearReserve = 256;    // a crowd's hit boxes around the player
 }  // namespace
 
 void FpsMovement::start() {
@@ -108,6 +109,7 @@ glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
   // A probe can only meet what touches the box that holds every probe (with a little room
   // for rounding): with nothing there but the capsule's own colliders, none would, and the
   // centre stays where it is.
+  if (near_.capacity() < kNearReserve) near_.reserve(kNearReserve);  // once: no allocation a frame
   const std::array<float, 3> heights = probeHeights();
   const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
   const float room = clearance + kProbeBoxRoom;

@@ -28,7 +28,10 @@ GameObject& RaycastHit::root() const { return *collider->gameObject().root(); }
 Physics::Physics(World& world)
     : WorldService(world),
       world_(std::make_unique<PhysicsWorld>()),
-      moves_(world.onTransformChanged([this](GameObject& o) { markMoved(o); })) {}
+      moves_(world.onTransformChanged([this](GameObject& o) { markMoved(o); })) {
+  // Room for a crowd's hit boxes around one spot, so the frame's queries do not allocate.
+  nearUsers_.reserve(kNearReserve);
+}
 
 Physics::~Physics() = default;
 

@@ -98,6 +98,7 @@ class Physics : public WorldService {
   std::unique_ptr<PhysicsWorld> world_;
   Subscription moves_;
   mutable std::vector<Handle<Collider>> moved_;
+  static constexpr size_t kNearReserve = 256;
   mutable std::vector<uint64_t> nearUsers_;  // kept for collidersNear
   std::vector<GameObject*> markStack_;
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
