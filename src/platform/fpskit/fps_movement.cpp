@@ -116,10 +116,10 @@ glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
   physics.collidersNear(centre + glm::vec3(-room, *low - kProbeBoxRoom, -room),
                         centre + glm::vec3(room, *high + kProbeBoxRoom, room), near_,
                         layers::kDefaultRaycastLayers);
-  if (std::none_of(near_.begin(), near_.end(), [this](const Collider* c) {
-        return !kit::isWithin(c->gameObject(), gameObject());
-      }))
-    return centre;
+  const bool othersNear = std::any_of(near_.begin(), near_.end(), [this](const Collider* c) {
+    return !kit::isWithin(c->gameObject(), gameObject());
+  });
+  if (!othersNear) return centre;
   for (int k = 0; k < kRadialProbes; ++k) {
     float a = glm::radians(360.0f * static_cast<float>(k) / kRadialProbes);
     glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};

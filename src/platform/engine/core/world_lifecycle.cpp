@@ -417,10 +417,16 @@ void World::findGameObjectsWithTag(std::string_view tag, std::vector<GameObject*
 
 namespace {
 
-void removeTagged(std::vector<GameObject*>& list, const GameObject& object) {
-  auto it = std::lower_bound(
+// Where `object` stands, or would stand, in a list kept in creation order.
+std::vector<GameObject*>::iterator placeOf(std::vector<GameObject*>& list,
+                                           const GameObject& object) {
+  return std::lower_bound(
       list.begin(), list.end(), object.creationSequence(),
       [](const GameObject* o, uint64_t seq) { return o->creationSequence() < seq; });
+}
+
+void removeTagged(std::vector<GameObject*>& list, const GameObject& object) {
+  auto it = placeOf(list, object);
   if (it != list.end() && *it == &object) list.erase(it);
 }
 
@@ -432,10 +438,7 @@ void World::retag(GameObject& object, const std::string& oldTag) {
     if (auto it = tagged_.find(oldTag); it != tagged_.end()) removeTagged(it->second, object);
   if (object.tag_ == GameObject::kUntagged) return;
   auto& list = tagged_[object.tag_];
-  auto at = std::lower_bound(
-      list.begin(), list.end(), object.creationSequence(),
-      [](const GameObject* o, uint64_t seq) { return o->creationSequence() < seq; });
-  list.insert(at, &object);
+  list.insert(placeOf(list, object), &object);
 }
 
 void World::untag(GameObject& object) {
