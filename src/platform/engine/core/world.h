@@ -113,6 +113,7 @@ class World {
   std::vector<GameObject*> allObjects() const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
+    if (!mayHoldComponentsOf<T>()) return nullptr;
     for (auto& o : objects_)
       if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
@@ -130,6 +131,7 @@ class World {
   template <class T>
   void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
+    if (!mayHoldComponentsOf<T>()) return;
     for (auto& o : objects_)
       if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
@@ -137,6 +139,19 @@ class World {
             if (includeInactive || c->enabled()) out.push_back(t);
   }
   std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
+  // False when no component of the world (live, or freed at this frame's end) can be a T:
+  // lookups of a class with no instance (a controller made on first use) skip the walk of
+  // every object. Counted per reflected class along each component's lineage; a component
+  // outside the reflection could be anything, so while one lives every lookup walks.
+  template <class T>
+  bool mayHoldComponentsOf() const {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const detail::TypeQuery& q = detail::typeQuery<T>();
+      if (q.type && unreflectedComponents_ == 0)
+        return q.index < componentsOfType_.size() && componentsOfType_[q.index] != 0;
+    }
+    return true;
+  }
 
   // Scenes. Names are looked up in the build list only; an unknown name is an error
   // (logged, nothing loads), never a path.
@@ -261,6 +276,11 @@ class World {
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
+  // How many of components_ have each reflected class in their lineage (by TypeInfo::index),
+  // and how many are outside the reflection: see mayHoldComponentsOf.
+  std::vector<uint32_t> componentsOfType_;
+  size_t unreflectedComponents_ = 0;
+  void countComponent(const Component& c, int delta);
   std::vector<Component*> startQueue_;
   std::vector<Component*> startBatch_;
   bool destructionPending_ = false;

@@ -132,6 +132,7 @@ void World::componentAdded(Component& c) {
   use();
   c.sequence_ = nextComponentSequence_++;
   components_.push_back(&c);
+  countComponent(c, +1);
   GameObject& o = *c.owner_;
   c.ownerActive_ = o.activeInHierarchy_;
   // A component added to an object on its way out never takes part.
@@ -144,6 +145,18 @@ void World::componentAdded(Component& c) {
   c.state_ = LifeState::Awake;
   c.awake();
   if (c.state_ == LifeState::Awake && c.enabled_ && o.activeInHierarchy_) enableStep(c);
+}
+
+void World::countComponent(const Component& c, int delta) {
+  if (!c.lineage_) {
+    unreflectedComponents_ += static_cast<size_t>(delta);
+    return;
+  }
+  for (uint32_t i = 0; i < c.lineageSize_; ++i) {
+    const uint32_t index = c.lineage_[i]->index;
+    if (index >= componentsOfType_.size()) componentsOfType_.resize(index + 1, 0);
+    componentsOfType_[index] += static_cast<uint32_t>(delta);
+  }
 }
 
 void World::setActiveInHierarchy(GameObject& o, bool active) {
@@ -350,6 +363,7 @@ void World::freeDestroyed() {
   // leaves the world's list; looking them up there reads none of the components passed.
   if (!freedComponents_.empty()) {
     std::vector<Component*>& freed = freedComponents_;
+    for (const Component* c : freed) countComponent(*c, -1);
     if (!startQueue_.empty()) {
       std::sort(freed.begin(), freed.end());
       std::erase_if(startQueue_, [&freed](const Component* c) {
