@@ -100,6 +100,16 @@ class World {
   GameObject* instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+  // Builds `count` instances of `t` now and holds them outside the world (in none of its
+  // lists, lookups or steps), so that a later instantiate(t) without a parent takes one
+  // instead of building it in that frame: a level made ahead, behind its loading screen,
+  // what its frames will spawn, and the spawning frame pays only for placing and activating.
+  // A taken instance is the tree a build would have made at that moment, and it joins the
+  // world's lists then, in the order that build would have. Held instances are dropped when a
+  // load replaces the scenes, and with the world. A template that does not build is not held
+  // (its instantiation reports the fault as before).
+  void prepareInstances(const Template& t, int count);
+  size_t preparedInstances(const Template& t) const;
   // Marks for destruction at the end of this frame, or after `delay` seconds of game time.
   void destroy(GameObject& object, float delay = 0.0f);
   void destroy(Component& component);
@@ -276,6 +286,16 @@ class World {
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
+  // Instances made ahead (prepareInstances): built while `staging_` pointed at them, so their
+  // objects and components stayed out of the lists above until taken.
+  struct HeldInstance {
+    GameObject* root = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
+    std::vector<Component*> components;                // in the order they were added
+  };
+  std::unordered_map<const Template*, std::vector<HeldInstance>> held_;
+  HeldInstance* staging_ = nullptr;
+  GameObject* takeHeld(const Template& t);
   // How many of components_ have each reflected class in their lineage (by TypeInfo::index),
   // and how many are outside the reflection: see mayHoldComponentsOf.
   std::vector<uint32_t> componentsOfType_;
