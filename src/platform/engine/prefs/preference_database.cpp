@@ -444,10 +444,14 @@ std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string
 
 void PreferenceDatabase::begin() { step(begin_.get()); }
 
-void PreferenceDatabase::appendFrame(std::string_view entry) {
+void PreferenceDatabase::saveFrame(std::string_view entry) {
+  // One statement outside a transaction is its own transaction: it takes the write lock (waiting
+  // as BEGIN IMMEDIATE would), writes the row and commits, or writes nothing.
   sqlite3_bind_blob(append_.get(), 1, entry.data(), static_cast<int>(entry.size()), SQLITE_STATIC);
   step(append_.get());
   foldableBytes_ += entry.size();
+  // The frame is saved whether or not this fold runs.
+  if (foldableBytes_ >= kFoldInCommitBytes) fold(std::chrono::milliseconds(0));
 }
 
 bool PreferenceDatabase::fold(std::chrono::milliseconds wait) noexcept {
@@ -459,7 +463,7 @@ bool PreferenceDatabase::fold(std::chrono::milliseconds wait) noexcept {
   try {
     begin();
     foldLog();
-    step(commit_.get());
+    commit();
     folded = true;
   } catch (const std::exception&) {
     rollback();
@@ -537,11 +541,7 @@ void PreferenceDatabase::writeRows(const std::vector<Row>& rows) {
   }
 }
 
-void PreferenceDatabase::commit() {
-  step(commit_.get());
-  // The frame is saved whether or not this fold runs.
-  if (foldableBytes_ >= kFoldInCommitBytes) fold(std::chrono::milliseconds(0));
-}
+void PreferenceDatabase::commit() { step(commit_.get()); }
 
 void PreferenceDatabase::rollback() noexcept {
   // A failed COMMIT may or may not have ended the transaction, depending on the error.

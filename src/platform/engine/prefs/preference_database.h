@@ -48,13 +48,13 @@ class PreferenceDatabase {
   // appended to `problems`; a later log entry that writes such a key replaces it.
   std::vector<PreferenceEntry> loadAll(std::vector<std::string>& problems);
 
-  // One frame's transaction: begin(), appendFrame() with the frame's changes encoded by
-  // PreferenceLogCodec, then commit(). After any throw the caller calls rollback(), which is
-  // safe whether or not a transaction is open. Appending is one row whatever the frame changed,
-  // so a frame that changed a hundred keys costs little more than one that changed one.
-  void begin();
-  void appendFrame(std::string_view entry);
-  void commit();
+  // Saves one frame's changes, encoded by PreferenceLogCodec, as one row of the change log in a
+  // transaction of its own: whole or not at all. One row whatever the frame changed, so a frame
+  // that changed a hundred keys costs little more than one that changed one; one statement, so
+  // little of SQLite's code and data is touched by a commit that comes after seconds of play.
+  // Throws PreferencesError when it cannot; then nothing of the frame was saved.
+  void saveFrame(std::string_view entry);
+  // Safe whether or not a transaction is open.
   void rollback() noexcept;
 
   // Folds the change log into the table in one transaction: each key the log holds gets its
@@ -96,6 +96,8 @@ class PreferenceDatabase {
   using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
   PreferenceDatabase(sqlite3* db, std::string name);
+  void begin();
+  void commit();
   void checkIntegrity();
   bool isEmpty();
   int checkSchema();

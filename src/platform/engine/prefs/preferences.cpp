@@ -137,9 +137,7 @@ void Preferences::commit() {
       PreferenceLogCodec::append(entry_, slot->first, slot->second.type, slot->second.intValue,
                                  slot->second.floatValue);
     }
-    database_->begin();
-    database_->appendFrame(entry_);
-    database_->commit();
+    database_->saveFrame(entry_);
   } catch (const std::exception& error) {
     // Nothing of this frame reached the file; its writes stay pending for the next commit.
     database_->rollback();
