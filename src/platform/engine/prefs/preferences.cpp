@@ -163,9 +163,11 @@ void Preferences::commit() {
   const uint64_t waitsBefore = database_->busyWaits();
   try {
     PreferenceLogCodec::begin(entry_);
+    std::string_view previous;
     for (const SlotMap::iterator slot : dirty_) {
-      PreferenceLogCodec::append(entry_, slot->first, slot->second.type, slot->second.intValue,
-                                 slot->second.floatValue);
+      PreferenceLogCodec::append(entry_, previous, slot->first, slot->second.type,
+                                 slot->second.intValue, slot->second.floatValue);
+      previous = slot->first;
     }
     database_->saveFrame(entry_);
   } catch (const std::exception& error) {
