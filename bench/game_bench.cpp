@@ -13,6 +13,7 @@
 #include "peak_memory.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/navigation/navigation.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void BM_HeadlessPlay(benchmark::State& state) {
   double wall = 0, cpu = 0, thinking = 0, game = 0;
   int levels = 0;
   long frames = 0;
+  int meshesBuilt = 0, meshesLoaded = 0;
   for (auto _ : state) {
     ft::World world(ft::WorldOptions{content(), nullptr, 1});
     ft::app::Bot bot(world);
@@ -55,6 +57,8 @@ void BM_HeadlessPlay(benchmark::State& state) {
     cpu += threadSeconds() - cpuStart;
     game += world.time().unscaledTime;
     levels += bot.stats().levelsPlayed;
+    meshesBuilt += world.service<ft::Navigation>().meshesBuilt();
+    meshesLoaded += world.service<ft::Navigation>().meshesLoaded();
   }
   state.counters["times_real_time"] = game / wall;
   // The same against the processor time the run had: what the game costs, without the time
@@ -66,6 +70,9 @@ void BM_HeadlessPlay(benchmark::State& state) {
   state.counters["game_s_per_run"] = game / static_cast<double>(state.iterations());
   state.counters["frames_per_run"] =
       static_cast<double>(frames) / static_cast<double>(state.iterations());
+  // Navigation meshes built in play and loaded as baked (the content's navmesh/ folder).
+  state.counters["navmesh_built_per_run"] = meshesBuilt / static_cast<double>(state.iterations());
+  state.counters["navmesh_loaded_per_run"] = meshesLoaded / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HeadlessPlay)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -16,14 +16,24 @@ namespace {
 
 class Collecting : public benchmark::ConsoleReporter {
  public:
+  // With --benchmark_repetitions the goals take each case's median over the repetitions (its
+  // counters are medians too), not whichever repetition happened to come last.
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) runs_[r.benchmark_name()] = r;
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") medians_.insert_or_assign(name, r);
+      } else {
+        runs_.insert_or_assign(name, r);
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   const Run* find(const std::string& prefix) const {
-    for (const auto& [name, run] : runs_)
-      if (name.rfind(prefix, 0) == 0) return &run;
+    for (const auto* runs : {&medians_, &runs_})
+      for (const auto& [name, run] : *runs)
+        if (name.rfind(prefix, 0) == 0) return &run;
     return nullptr;
   }
   std::optional<double> counter(const std::string& bench, const std::string& name) const {
@@ -43,6 +53,7 @@ class Collecting : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, Run> runs_;
+  std::map<std::string, Run> medians_;
 };
 
 struct Goal {

@@ -20,8 +20,9 @@ namespace ft::app {
 namespace {
 
 // A new subcommand is one more entry here and one add function beside its implementation.
-constexpr std::array<AddSubcommand, 5> kSubcommands = {
-    addPlayCommand, addRunCommand, addPrefsCommand, addInspectCommand, addValidateCommand,
+constexpr std::array<AddSubcommand, 6> kSubcommands = {
+    addPlayCommand,    addRunCommand,      addPrefsCommand,
+    addInspectCommand, addValidateCommand, addNavmeshCommand,
 };
 
 // CLI11 reads "-inf" as the short option -i with "nf" after it. A negative number that

@@ -27,6 +27,7 @@ Subcommand addRunCommand(CLI::App& cli, const CommonOptions& defaults);
 Subcommand addPrefsCommand(CLI::App& cli, const CommonOptions& defaults);
 Subcommand addInspectCommand(CLI::App& cli, const CommonOptions& defaults);
 Subcommand addValidateCommand(CLI::App& cli, const CommonOptions& defaults);
+Subcommand addNavmeshCommand(CLI::App& cli, const CommonOptions& defaults);
 
 // The --content option every subcommand that reads content offers.
 void addContentOption(CLI::App& sub, std::string& contentDir);

@@ -1,11 +1,15 @@
 #include "platform/engine/navigation/nav_mesh_builder.h"
 
 #include <fmt/format.h>
+#include <recastnavigation/DetourAlloc.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -65,6 +69,76 @@ const char* invalidSetting(const NavBuildSettings& s) {
   return nullptr;
 }
 
+// What Detour reads of a tile without checking it: the header's counts against the data's size
+// and every index into the tile's own arrays. Null when the tile is sound.
+const char* unsoundTile(const std::vector<unsigned char>& data) {
+  if (data.size() < sizeof(dtMeshHeader)) return "shorter than its header";
+  dtMeshHeader h;
+  std::memcpy(&h, data.data(), sizeof h);
+  if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) {
+    return "not tile data of this Detour version";
+  }
+  for (int count : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
+                    h.detailTriCount, h.bvNodeCount}) {
+    if (count < 0 || count > (1 << 24)) return "a count in its header is out of range";
+  }
+  // One tile of its own: no off-mesh connections, as the builder makes it.
+  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount) {
+    return "not a tile this builder makes";
+  }
+  const auto bytes = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
+  const std::size_t expected = bytes(sizeof(dtMeshHeader)) +
+                               bytes(sizeof(float) * 3 * std::size_t(h.vertCount)) +
+                               bytes(sizeof(dtPoly) * std::size_t(h.polyCount)) +
+                               bytes(sizeof(dtLink) * std::size_t(h.maxLinkCount)) +
+                               bytes(sizeof(dtPolyDetail) * std::size_t(h.detailMeshCount)) +
+                               bytes(sizeof(float) * 3 * std::size_t(h.detailVertCount)) +
+                               bytes(4 * std::size_t(h.detailTriCount)) +
+                               bytes(sizeof(dtBVNode) * std::size_t(h.bvNodeCount));
+  if (expected != data.size()) return "its size does not match its header";
+
+  std::size_t at =
+      bytes(sizeof(dtMeshHeader)) + bytes(sizeof(float) * 3 * std::size_t(h.vertCount));
+  std::vector<dtPoly> polys(static_cast<std::size_t>(h.polyCount));
+  std::memcpy(polys.data(), data.data() + at, sizeof(dtPoly) * polys.size());
+  for (const dtPoly& p : polys) {
+    if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) return "a polygon's size is wrong";
+    for (int j = 0; j < p.vertCount; ++j) {
+      if (p.verts[j] >= h.vertCount) return "a polygon names a vertex it does not have";
+      const unsigned short nei = p.neis[j];
+      if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return "a polygon names a missing neighbour";
+    }
+  }
+  at += bytes(sizeof(dtPoly) * polys.size()) + bytes(sizeof(dtLink) * std::size_t(h.maxLinkCount));
+  std::vector<dtPolyDetail> details(static_cast<std::size_t>(h.detailMeshCount));
+  std::memcpy(details.data(), data.data() + at, sizeof(dtPolyDetail) * details.size());
+  const std::size_t trisAt = at + bytes(sizeof(dtPolyDetail) * details.size()) +
+                             bytes(sizeof(float) * 3 * std::size_t(h.detailVertCount));
+  for (std::size_t i = 0; i < details.size(); ++i) {
+    const dtPolyDetail& d = details[i];
+    if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
+        std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount)) {
+      return "a detail mesh reaches past the detail arrays";
+    }
+    for (std::size_t t = d.triBase; t < std::size_t(d.triBase) + d.triCount; ++t) {
+      for (int k = 0; k < 3; ++k) {
+        if (data[trisAt + 4 * t + k] >= polys[i].vertCount + d.vertCount) {
+          return "a detail triangle names a vertex it does not have";
+        }
+      }
+    }
+  }
+  at = trisAt + bytes(4 * std::size_t(h.detailTriCount));
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    dtBVNode node;
+    std::memcpy(&node, data.data() + at + sizeof(dtBVNode) * std::size_t(i), sizeof node);
+    if (node.i >= h.polyCount || (node.i < 0 && -node.i > h.bvNodeCount - i)) {
+      return "a bounding volume node points outside the tree";
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void NavMeshBuilder::addTriangles(const std::vector<glm::vec3>& vertices,
@@ -104,6 +178,12 @@ void NavMeshBuilder::addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat r
 }
 
 Result<std::unique_ptr<NavMesh>> NavMeshBuilder::build(const NavBuildSettings& s) const {
+  Result<std::vector<unsigned char>> data = bake(s);
+  if (!data) return fail(data.error());
+  return meshFromBake(std::move(data).value(), s);
+}
+
+Result<std::vector<unsigned char>> NavMeshBuilder::bake(const NavBuildSettings& s) const {
   if (const char* problem = invalidSetting(s)) {
     return fail(fmt::format("navigation build settings: {}", problem));
   }
@@ -233,12 +313,33 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::build(const NavBuildSettings& s
     return fail(fmt::format("navigation mesh: packing {} polygons and {} vertices failed",
                             polys->npolys, polys->nverts));
   }
+  std::vector<unsigned char> baked(data, data + dataSize);
+  dtFree(data);
+  return baked;
+}
+
+Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromBake(std::vector<unsigned char> baked,
+                                                              const NavBuildSettings& s) {
+  if (const char* problem = invalidSetting(s)) {
+    return fail(fmt::format("navigation build settings: {}", problem));
+  }
+  if (baked.empty() || baked.size() > static_cast<std::size_t>(INT32_MAX)) {
+    return fail(fmt::format("navigation mesh: {} bytes of tile data", baked.size()));
+  }
+  if (const char* problem = unsoundTile(baked)) {
+    return fail(fmt::format("navigation mesh: the tile data is unsound ({})", problem));
+  }
+  // Detour keeps the tile's memory and frees it with the mesh, so it gets a copy of its own.
+  const int dataSize = static_cast<int>(baked.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(baked.size(), DT_ALLOC_PERM));
+  if (!data) return fail("navigation mesh: allocating the tile failed");
+  std::copy(baked.begin(), baked.end(), data);
 
   auto impl = std::make_unique<NavMesh::Impl>();
   impl->mesh.reset(dtAllocNavMesh());
   if (!impl->mesh || dtStatusFailed(impl->mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
     dtFree(data);
-    return fail(fmt::format("navigation mesh: {} polygons do not fit one tile", polys->npolys));
+    return fail("navigation mesh: Detour refused the tile data (not one tile of this version)");
   }
   impl->query.reset(dtAllocNavMeshQuery());
   if (!impl->query ||

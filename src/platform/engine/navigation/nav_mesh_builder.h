@@ -25,6 +25,8 @@ struct NavBuildSettings {
   float agentRadius = 0.4f;
   float agentMaxClimb = 0.5f;
   float agentMaxSlope = 45;
+
+  bool operator==(const NavBuildSettings&) const = default;
 };
 
 // The largest grid a build takes on (2048 x 2048 cells of 0.3 m is a 600 m square, a few
@@ -45,8 +47,18 @@ class NavMeshBuilder {
   // Fails, saying why, when nothing is walkable, the settings are unusable or the geometry is
   // too large or not finite (see kMaxNavCells).
   Result<std::unique_ptr<NavMesh>> build(const NavBuildSettings& settings = {}) const;
+  // The same build, stopped at Detour's packed tile data: what build() makes its mesh from,
+  // and what a NavMeshCache keeps on disk. The same geometry and settings bake the same bytes.
+  Result<std::vector<unsigned char>> bake(const NavBuildSettings& settings = {}) const;
+  // The mesh of data that bake() made with these settings (a mesh alike in every query to the
+  // one build() gives); fails when Detour refuses the data.
+  static Result<std::unique_ptr<NavMesh>> meshFromBake(std::vector<unsigned char> data,
+                                                       const NavBuildSettings& settings = {});
 
   bool empty() const { return indices_.empty(); }
+  // The geometry as Recast reads it: x, y, z per vertex; three vertex indices per triangle.
+  const std::vector<float>& vertexData() const { return vertices_; }
+  const std::vector<int>& indexData() const { return indices_; }
   // The same geometry, added in the same order: builds alike.
   bool operator==(const NavMeshBuilder& other) const = default;
 

@@ -1,7 +1,9 @@
 #include "platform/engine/navigation/navigation.h"
 
+#include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_mesh.h"
+#include "platform/engine/navigation/nav_mesh_cache.h"
 #include "platform/engine/physics/collider.h"
 
 namespace ft {
@@ -22,8 +24,7 @@ const NavMesh* Navigation::mesh() {
   return mesh_.get();
 }
 
-void Navigation::rebuild() {
-  dirty_ = false;
+NavMeshBuilder Navigation::walkableGeometry() {
   NavMeshBuilder builder;
   // Walkable geometry: the solid static boxes of the active objects.
   for (BoxCollider* box : world().findObjectsOfType<BoxCollider>()) {
@@ -32,14 +33,38 @@ void Navigation::rebuild() {
     glm::vec3 scale = t.lossyScale();
     builder.addBox(t.transformPoint(box->center), glm::abs(box->size * scale) * 0.5f, t.rotation());
   }
+  return builder;
+}
+
+std::filesystem::path Navigation::cacheDirectory() const {
+  const Content* content = world().content();
+  if (!content || content->directory().empty()) return {};
+  return content->directory() / "navmesh";
+}
+
+void Navigation::rebuild() {
+  dirty_ = false;
+  NavMeshBuilder builder = walkableGeometry();
   if (mesh_ && builder == builtFrom_) return;
   CostMeter::Scope cost(buildCost);
-  Result<std::unique_ptr<NavMesh>> built = builder.build();
-  if (built) {
-    mesh_ = std::move(built).value();
-  } else {
-    mesh_.reset();
-    if (!builder.empty()) world().log().error("navigation mesh: " + built.error());
+  mesh_.reset();
+  if (const std::filesystem::path dir = cacheDirectory(); !dir.empty() && !builder.empty()) {
+    Result<std::unique_ptr<NavMesh>> baked = NavMeshCache(dir).load(builder);
+    if (baked && *baked) {
+      mesh_ = std::move(baked).value();
+      ++loaded_;
+    } else if (!baked) {
+      world().log().error(baked.error() + "; building the mesh instead");
+    }
+  }
+  if (!mesh_ && !builder.empty()) {
+    Result<std::unique_ptr<NavMesh>> built = builder.build();
+    ++built_;
+    if (built) {
+      mesh_ = std::move(built).value();
+    } else {
+      world().log().error("navigation mesh: " + built.error());
+    }
   }
   builtFrom_ = std::move(builder);
 }

@@ -10,12 +10,13 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+
+#include "platform/engine/prefs/preference_log_codec.h"
 
 namespace ft {
 
 namespace {
-
-constexpr int kSchemaVersion = 1;
 
 // STRICT keeps `value` exactly as bound: an int stays INTEGER, a float stays REAL. SQLite stores
 // a NaN as NULL, which is why `value` may be NULL.
@@ -26,13 +27,19 @@ constexpr const char* kCreateTable =
     " value ANY"
     ") STRICT, WITHOUT ROWID";
 
-struct Column {
-  std::string_view name;
-  std::string_view type;
-  bool primaryKey;
-};
+// One row per committed frame that wrote something, its changes encoded by PreferenceLogCodec;
+// `frame` grows with commit order (a new row takes the largest plus one), which is the order the
+// entries are applied in.
+constexpr const char* kCreateLog =
+    "CREATE TABLE preference_log ("
+    " frame INTEGER PRIMARY KEY,"
+    " changes BLOB NOT NULL"
+    ") STRICT";
+
+using Column = PreferenceDatabase::Column;
 constexpr Column kColumns[] = {
     {"key", "TEXT", true}, {"type", "TEXT", false}, {"value", "ANY", false}};
+constexpr Column kLogColumns[] = {{"frame", "INTEGER", true}, {"changes", "BLOB", false}};
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -119,6 +126,7 @@ PreferenceDatabase::~PreferenceDatabase() {
   begin_.reset();
   commit_.reset();
   rollback_.reset();
+  append_.reset();
   for (Statement& upsert : upserts_) upsert.reset();
   sqlite3_close_v2(db_);
 }
@@ -193,9 +201,10 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
   if (sqlite3_db_readonly(raw, "main") == 1) database->failOpen("the file is read-only");
   database->checkIntegrity();
   const bool fresh = database->isEmpty();
-  if (!fresh) database->checkSchema();
+  const int version = fresh ? 0 : database->checkSchema();
   database->useWriteAheadLog();
   if (fresh) database->createSchema();
+  if (version == 1) database->addChangeLog();
   sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   database->prepareStatements();
   return database;
@@ -242,13 +251,21 @@ bool PreferenceDatabase::isEmpty() {
          queryInt("PRAGMA user_version") == 0;
 }
 
-void PreferenceDatabase::checkSchema() {
+int PreferenceDatabase::checkSchema() {
   const int version = queryInt("PRAGMA user_version");
   if (version > kSchemaVersion) {
     failOpen(fmt::format("it was written by a newer version (schema {}, this build reads {})",
                          version, kSchemaVersion));
   }
-  const Statement columns = prepare("SELECT name, type, pk FROM pragma_table_info('preferences')");
+  checkColumns("preferences", kColumns);
+  if (version < 1) failOpen(fmt::format("it has an unknown schema version {}", version));
+  if (version >= 2) checkColumns("preference_log", kLogColumns);
+  return version;
+}
+
+void PreferenceDatabase::checkColumns(const char* table, std::span<const Column> expected) {
+  const Statement columns =
+      prepare(fmt::format("SELECT name, type, pk FROM pragma_table_info('{}')", table).c_str());
   std::string found;
   bool matches = true;
   size_t count = 0;
@@ -258,20 +275,19 @@ void PreferenceDatabase::checkSchema() {
     const std::string_view type = columnText(columns.get(), 1);
     const bool primaryKey = sqlite3_column_int(columns.get(), 2) != 0;
     found += fmt::format("{}{} {}", found.empty() ? "" : ", ", name, type);
-    if (count >= std::size(kColumns) || kColumns[count].name != name ||
-        !equalsIgnoringCase(kColumns[count].type, type) ||
-        kColumns[count].primaryKey != primaryKey) {
+    if (count >= expected.size() || expected[count].name != name ||
+        !equalsIgnoringCase(expected[count].type, type) ||
+        expected[count].primaryKey != primaryKey) {
       matches = false;
     }
     ++count;
   }
   if (rc != SQLITE_DONE) failOpen(sqlite3_errmsg(db_));
-  if (count == 0) failOpen("it is not a preferences store (it has no table 'preferences')");
-  if (!matches || count != std::size(kColumns)) {
-    failOpen(fmt::format("its table 'preferences' has unexpected columns ({})", found));
+  if (count == 0) {
+    failOpen(fmt::format("it is not a preferences store (it has no table '{}')", table));
   }
-  if (version != kSchemaVersion) {
-    failOpen(fmt::format("it has an unknown schema version {}", version));
+  if (!matches || count != expected.size()) {
+    failOpen(fmt::format("its table '{}' has unexpected columns ({})", table, found));
   }
 }
 
@@ -316,8 +332,16 @@ void PreferenceDatabase::mergeLog(const char* schema) noexcept {
 void PreferenceDatabase::createSchema() {
   execute("BEGIN IMMEDIATE");
   execute(kCreateTable);
-  execute("PRAGMA user_version = 1");
-  static_assert(kSchemaVersion == 1, "keep the user_version above in step");
+  execute(kCreateLog);
+  execute("PRAGMA user_version = 2");
+  static_assert(kSchemaVersion == 2, "keep the user_version above in step");
+  execute("COMMIT");
+}
+
+void PreferenceDatabase::addChangeLog() {
+  execute("BEGIN IMMEDIATE");
+  execute(kCreateLog);
+  execute("PRAGMA user_version = 2");
   execute("COMMIT");
 }
 
@@ -325,7 +349,7 @@ void PreferenceDatabase::prepareStatements() {
   begin_ = prepare("BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
   commit_ = prepare("COMMIT", SQLITE_PREPARE_PERSISTENT);
   rollback_ = prepare("ROLLBACK", SQLITE_PREPARE_PERSISTENT);
-  upsert(0);
+  append_ = prepare("INSERT INTO preference_log (changes) VALUES (?)", SQLITE_PREPARE_PERSISTENT);
 }
 
 sqlite3_stmt* PreferenceDatabase::upsert(int sizeIndex) {
@@ -339,26 +363,158 @@ sqlite3_stmt* PreferenceDatabase::upsert(int sizeIndex) {
   return statement.get();
 }
 
+std::vector<PreferenceDatabase::LogEntry> PreferenceDatabase::readLog() {
+  // Entries are copied out: a blob's bytes live only until the next step.
+  const Statement log = prepare("SELECT frame, changes FROM preference_log ORDER BY frame");
+  std::vector<LogEntry> entries;
+  int rc;
+  while ((rc = sqlite3_step(log.get())) == SQLITE_ROW) {
+    LogEntry& entry = entries.emplace_back();
+    entry.frame = sqlite3_column_int64(log.get(), 0);
+    const int storage = sqlite3_column_type(log.get(), 1);
+    if (storage == SQLITE_BLOB) {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(log.get(), 1));
+      entry.bytes.assign(bytes, static_cast<size_t>(sqlite3_column_bytes(log.get(), 1)));
+    } else {
+      entry.fault = fmt::format("it holds {}, not a blob", storageName(storage));
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    throw PreferencesError(
+        fmt::format("cannot read preferences store '{}': {}", name_, sqlite3_errmsg(db_)));
+  }
+  return entries;
+}
+
 std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string>& problems) {
+  std::map<std::string, PreferenceEntry, std::less<>> values;
+  std::map<std::string, std::string, std::less<>> rowProblems;  // by key
   const Statement rows = prepare("SELECT key, type, value FROM preferences ORDER BY key");
-  std::vector<PreferenceEntry> entries;
   int rc;
   while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
     PreferenceEntry entry{std::string(columnText(rows.get(), 0)), PreferenceEntry::Type::Int, 0,
                           0.0f};
     const std::string fault = decodeRow(rows.get(), entry);
     if (fault.empty()) {
-      entries.push_back(std::move(entry));
+      std::string key = entry.key;
+      values.emplace_hint(values.end(), std::move(key), std::move(entry));
     } else {
-      problems.push_back(
-          fmt::format("preferences store '{}': key '{}' is ignored: {}", name_, entry.key, fault));
+      rowProblems.emplace(entry.key, fmt::format("preferences store '{}': key '{}' is ignored: {}",
+                                                 name_, entry.key, fault));
     }
   }
   if (rc != SQLITE_DONE) failOpen(sqlite3_errmsg(db_));
+
+  std::vector<std::string> logProblems;
+  std::vector<PreferenceChange> changes;
+  foldableBytes_ = 0;
+  for (LogEntry& entry : readLog()) {
+    if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
+    if (entry.fault.empty()) foldableBytes_ += entry.bytes.size();
+    if (!entry.fault.empty()) {
+      logProblems.push_back(
+          fmt::format("preferences store '{}': change log entry {} is ignored: {}", name_,
+                      entry.frame, entry.fault));
+      continue;
+    }
+    for (const PreferenceChange& change : changes) {
+      auto value = values.find(change.key);
+      if (value == values.end()) {
+        value = values.emplace(std::string(change.key), PreferenceEntry{}).first;
+        value->second.key = value->first;
+      }
+      value->second.type = change.type;
+      value->second.intValue = change.type == PreferenceEntry::Type::Int ? change.intValue : 0;
+      value->second.floatValue =
+          change.type == PreferenceEntry::Type::Float ? change.floatValue : 0.0f;
+      // The frame's value replaces the unreadable row's.
+      if (const auto problem = rowProblems.find(change.key); problem != rowProblems.end()) {
+        rowProblems.erase(problem);
+      }
+    }
+  }
+
+  for (auto& [key, problem] : rowProblems) problems.push_back(std::move(problem));
+  for (std::string& problem : logProblems) problems.push_back(std::move(problem));
+  std::vector<PreferenceEntry> entries;
+  entries.reserve(values.size());
+  for (auto& [key, entry] : values) entries.push_back(std::move(entry));
   return entries;
 }
 
 void PreferenceDatabase::begin() { step(begin_.get()); }
+
+void PreferenceDatabase::saveFrame(std::string_view entry) {
+  // One statement outside a transaction is its own transaction: it takes the write lock (waiting
+  // as BEGIN IMMEDIATE would), writes the row and commits, or writes nothing.
+  sqlite3_bind_blob(append_.get(), 1, entry.data(), static_cast<int>(entry.size()), SQLITE_STATIC);
+  step(append_.get());
+  foldableBytes_ += entry.size();
+  // The frame is saved whether or not this fold runs.
+  if (foldableBytes_ >= kFoldInCommitBytes) fold(std::chrono::milliseconds(0));
+}
+
+bool PreferenceDatabase::fold(std::chrono::milliseconds wait) noexcept {
+  if (foldableBytes_ == 0) return true;
+  if (sqlite3_get_autocommit(db_) == 0) return false;
+  const std::chrono::milliseconds timeout = busyTimeout_;
+  busyTimeout_ = std::min(timeout, wait);
+  bool folded = false;
+  try {
+    begin();
+    foldLog();
+    commit();
+    folded = true;
+  } catch (const std::exception&) {
+    rollback();
+  }
+  busyTimeout_ = timeout;
+  return folded;
+}
+
+void PreferenceDatabase::foldLog() {
+  std::vector<LogEntry> entries = readLog();
+  // The latest value of each key in commit order; keys point into `entries`.
+  std::unordered_map<std::string_view, Row> latest;
+  // Runs of frames to delete, split by entries kept because they do not decode.
+  std::vector<std::pair<int64_t, int64_t>> folded;
+  bool previousFolded = false;
+  std::vector<PreferenceChange> changes;
+  for (LogEntry& entry : entries) {
+    if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
+    if (!entry.fault.empty()) {
+      previousFolded = false;
+      continue;
+    }
+    for (const PreferenceChange& change : changes) {
+      latest.insert_or_assign(change.key,
+                              Row{change.key, change.type, change.intValue, change.floatValue});
+    }
+    if (previousFolded) {
+      folded.back().second = entry.frame;
+    } else {
+      folded.emplace_back(entry.frame, entry.frame);
+    }
+    previousFolded = true;
+  }
+  if (!latest.empty()) {
+    std::vector<Row> rows;
+    rows.reserve(latest.size());
+    for (const auto& [key, row] : latest) rows.push_back(row);
+    // In key order, each row's B-tree search starts near where the last one ended.
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+    writeRows(rows);
+  }
+  if (!folded.empty()) {
+    const Statement erase = prepare("DELETE FROM preference_log WHERE frame BETWEEN ? AND ?");
+    for (const auto& [first, last] : folded) {
+      sqlite3_bind_int64(erase.get(), 1, first);
+      sqlite3_bind_int64(erase.get(), 2, last);
+      step(erase.get());
+    }
+  }
+  foldableBytes_ = 0;
+}
 
 void PreferenceDatabase::writeRows(const std::vector<Row>& rows) {
   size_t next = 0;

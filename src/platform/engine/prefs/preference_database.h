@@ -1,12 +1,14 @@
 #pragma once
-// The SQLite file behind Preferences: opens and checks a store, hands over its rows once at
-// open, and writes a frame's changed keys inside one transaction. Only Preferences uses it, when
-// it opens and from its end-of-frame commit.
+// The SQLite file behind Preferences: opens and checks a store, hands over its values once at
+// open, and appends each frame's changes to a change log in one transaction. The log is folded
+// into the `preferences` table (one row per key) when the store opens and closes, at scene loads
+// and past a size bound, so a cleanly closed store holds its values in that table alone.
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,26 +33,43 @@ class PreferenceDatabase {
   PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
   ~PreferenceDatabase();
 
-  // Every row that reads as its type. A row that does not is left out (and left alone in the
-  // file), with one message naming the key and the fault appended to `problems`.
-  std::vector<PreferenceEntry> loadAll(std::vector<std::string>& problems);
-
-  // One row to write: the key with its value as its type.
-  struct Row {
-    std::string_view key;
-    PreferenceEntry::Type type;
-    int32_t intValue;
-    float floatValue;
+  // Schema 2 added the change log; a store of schema 1 gains it when opened.
+  static constexpr int kSchemaVersion = 2;
+  // A table's column as the schema check expects it.
+  struct Column {
+    std::string_view name;
+    std::string_view type;
+    bool primaryKey;
   };
 
-  // One frame's transaction: begin(), writeRows() with the changed keys, then commit(). After
-  // any throw the caller calls rollback(), which is safe whether or not a transaction is open.
-  void begin();
-  // Writes the rows with a few multi-row statements (chunks of 64, 32, ... 1 rows), so that a
-  // frame that changed a hundred keys costs little more than one that changed one.
-  void writeRows(const std::vector<Row>& rows);
-  void commit();
+  // Every key's value: the table's rows, then the log's entries over them in commit order. A
+  // row that does not read as its type, or a log entry that does not decode, is left out (and
+  // left alone in the file), with one message naming the key or the entry and the fault
+  // appended to `problems`; a later log entry that writes such a key replaces it.
+  std::vector<PreferenceEntry> loadAll(std::vector<std::string>& problems);
+
+  // Saves one frame's changes, encoded by PreferenceLogCodec, as one row of the change log in a
+  // transaction of its own: whole or not at all. One row whatever the frame changed, so a frame
+  // that changed a hundred keys costs little more than one that changed one; one statement, so
+  // little of SQLite's code and data is touched by a commit that comes after seconds of play.
+  // Throws PreferencesError when it cannot; then nothing of the frame was saved.
+  void saveFrame(std::string_view entry);
+  // Safe whether or not a transaction is open.
   void rollback() noexcept;
+
+  // Folds the change log into the table in one transaction: each key the log holds gets its
+  // latest value, and the folded entries are deleted. An entry that does not decode is left in
+  // the log (and still ignored by loadAll). Runs no SQL when foldableBytes() is 0. Never
+  // throws; returns whether nothing is left to fold.
+  // Waits at most `wait` for another program's lock: a fold that cannot run now is left to the
+  // next one, and the values stay right either way (readers apply the log).
+  bool fold(std::chrono::milliseconds wait) noexcept;
+  // Encoded bytes of the log's entries that a fold would fold, as far as this connection knows
+  // (what it read at open plus what it appended since); 0 after a fold.
+  size_t foldableBytes() const { return foldableBytes_; }
+  // A session that never loads a scene folds inside the commit that takes the log past this,
+  // never waiting for a lock; such a fold costs about a millisecond (see docs/performance.md).
+  static constexpr size_t kFoldInCommitBytes = 256 * 1024;
 
   uint64_t statementsRun() const { return statementsRun_; }
 
@@ -77,13 +96,33 @@ class PreferenceDatabase {
   using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
   PreferenceDatabase(sqlite3* db, std::string name);
+  void begin();
+  void commit();
   void checkIntegrity();
   bool isEmpty();
-  void checkSchema();
+  int checkSchema();
+  void checkColumns(const char* table, std::span<const Column> columns);
+  void addChangeLog();
   void useWriteAheadLog();
   void createSchema();
   void prepareStatements();
   sqlite3_stmt* upsert(int sizeIndex);
+  // One row to fold into the table: the key with its value as its type.
+  struct Row {
+    std::string_view key;
+    PreferenceEntry::Type type;
+    int32_t intValue;
+    float floatValue;
+  };
+  // Writes the rows with a few multi-row statements (chunks of 64, 32, ... 1 rows).
+  void writeRows(const std::vector<Row>& rows);
+  struct LogEntry {
+    int64_t frame = 0;
+    std::string bytes;
+    std::string fault;  // set when the row is not even a blob
+  };
+  std::vector<LogEntry> readLog();
+  void foldLog();
   int queryInt(const char* sql);
   void execute(const char* sql);
   Statement prepare(const char* sql, unsigned flags = 0);
@@ -100,6 +139,7 @@ class PreferenceDatabase {
   Statement begin_;
   Statement commit_;
   Statement rollback_;
+  Statement append_;
   // upserts_[n] writes 2^n rows; prepared when first needed.
   static constexpr int kChunkSizes = 7;
   Statement upserts_[kChunkSizes];
@@ -107,6 +147,7 @@ class PreferenceDatabase {
   std::chrono::milliseconds busyTimeout_ = Preferences::kDefaultBusyTimeout;
   std::chrono::steady_clock::time_point busySince_;
   uint64_t busyWaits_ = 0;
+  size_t foldableBytes_ = 0;
   int unmergedPages_ = 0;  // logged pages not merged yet, as of the latest commit or merge
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/prefs/preference_database.h"
+#include "platform/engine/prefs/preference_log_codec.h"
 
 namespace ft {
 
@@ -30,6 +31,9 @@ Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path 
     slots_.emplace_hint(slots_.end(), std::move(entry.key),
                         Slot{entry.type, entry.intValue, entry.floatValue, false});
   }
+  // What other sessions left in the change log goes into the table now, unless another program
+  // holds the lock; then a later fold does it, and the values read above are right either way.
+  database_->fold(kDefaultBusyTimeout);
 }
 
 Preferences::~Preferences() {
@@ -38,6 +42,9 @@ Preferences::~Preferences() {
     for (const std::string& write : pendingWrites()) lost += (lost.empty() ? "" : ", ") + write;
     std::fprintf(stderr, "%s; not saved: %s\n", failure_ ? failure_->message.c_str() : "?",
                  lost.c_str());
+  } else {
+    // A cleanly closed store holds its values in the table alone.
+    database_->fold(kDefaultBusyTimeout);
   }
   database_.reset();
   if (holdFd_ >= 0) ::close(holdFd_);
@@ -104,7 +111,11 @@ void Preferences::markDirty(SlotMap::iterator slot) {
   dirty_.push_back(slot);
 }
 
-void Preferences::checkpoint() noexcept { database_->checkpoint(); }
+void Preferences::checkpoint() noexcept {
+  // Neither waits for a lock: a scene load is not held up by another program.
+  database_->fold(std::chrono::milliseconds(0));
+  database_->checkpoint();
+}
 
 bool Preferences::hasKey(std::string_view key) const { return slots_.find(key) != slots_.end(); }
 
@@ -121,17 +132,12 @@ void Preferences::commit() {
   if (dirty_.empty()) return;
   const uint64_t waitsBefore = database_->busyWaits();
   try {
-    std::vector<PreferenceDatabase::Row> rows;
-    rows.reserve(dirty_.size());
+    PreferenceLogCodec::begin(entry_);
     for (const SlotMap::iterator slot : dirty_) {
-      rows.push_back(
-          {slot->first, slot->second.type, slot->second.intValue, slot->second.floatValue});
+      PreferenceLogCodec::append(entry_, slot->first, slot->second.type, slot->second.intValue,
+                                 slot->second.floatValue);
     }
-    // In key order, each row's B-tree search starts near where the last one ended.
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
-    database_->begin();
-    database_->writeRows(rows);
-    database_->commit();
+    database_->saveFrame(entry_);
   } catch (const std::exception& error) {
     // Nothing of this frame reached the file; its writes stay pending for the next commit.
     database_->rollback();

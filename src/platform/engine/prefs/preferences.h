@@ -133,6 +133,7 @@ class Preferences {
   SlotMap slots_;
   // Keys written since the last commit; map iterators stay valid while keys are added.
   std::vector<SlotMap::iterator> dirty_;
+  std::string entry_;  // the frame's changes encoded for the store's log; capacity kept
   std::vector<std::string> loadProblems_;
   uint64_t transactions_ = 0;
   uint64_t contended_ = 0;

@@ -423,8 +423,15 @@ TEST_F(PreferencesTest, AFrameOfManyKeysIsSavedWholeInEveryChunkSize) {
 }
 
 TEST_F(PreferencesTest, CommitsLeaveTheLogUnmergedUntilACheckpointAsksForIt) {
-  // The file alone, without its log, as a program would find it if the log were lost.
+  // The file alone, without its write-ahead log, as a program would find it if that log were
+  // lost: its table and its change log, read as the store reads them.
   auto fileAlone = [this](const char* copyName) {
+    const fs::path copy = dir_ / copyName;
+    fs::copy_file(file_, copy);
+    return Preferences::open(copy)->getInt("coins");
+  };
+  // The table alone, as a program that knows nothing of the change log reads it.
+  auto tableAlone = [this](const char* copyName) {
     const fs::path copy = dir_ / copyName;
     fs::copy_file(file_, copy);
     sqlite3* db = nullptr;
@@ -457,7 +464,8 @@ TEST_F(PreferencesTest, CommitsLeaveTheLogUnmergedUntilACheckpointAsksForIt) {
   EXPECT_EQ(prefs->getInt("coins"), 1199);
   prefs->checkpoint();
   EXPECT_NE(readBytes(file_), opened);
-  EXPECT_EQ(fileAlone("merged.db"), 1199);
+  // The checkpoint of a scene load folds the change log into the table too.
+  EXPECT_EQ(tableAlone("merged.db"), 1199);
   // A session without a checkpoint still keeps its log bounded: a commit merges past 4,000.
   const std::string merged = readBytes(file_);
   commitFrames(1200, 1200 + ft::PreferenceDatabase::kCheckpointInCommitPages + 10);
@@ -479,8 +487,8 @@ TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
   prefs->setInt("UnlockR0", 1);
   prefs->commit();
   EXPECT_EQ(prefs->transactionsCommitted(), 1u);
-  // BEGIN, one statement writing both keys, COMMIT.
-  EXPECT_EQ(prefs->statementsRun(), before + 3);
+  // One statement appends the frame's entry with both keys, in a transaction of its own.
+  EXPECT_EQ(prefs->statementsRun(), before + 1);
 
   // Writing back what is stored changes nothing, so there is nothing to commit.
   const uint64_t afterWrite = prefs->statementsRun();
@@ -534,7 +542,9 @@ TEST_F(PreferencesTest, DamagedStoreIsRefusedWithItsNameAndLeftUntouched) {
       {"newer schema",
        [&](const fs::path& file) {
          realStore(file);
-         runSql(file, "PRAGMA user_version = 2");
+         runSql(file, ("PRAGMA user_version = " +
+                       std::to_string(ft::PreferenceDatabase::kSchemaVersion + 1))
+                          .c_str());
        },
        "newer version"},
       {"overwritten page",
