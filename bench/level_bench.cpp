@@ -2,6 +2,7 @@
 // 5 to 200 soldiers fighting, its heap allocations, how it grows with the soldiers, and the
 // spread of frame costs over a whole level from the map's load to its result screen.
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -212,6 +213,16 @@ void BM_LevelHitch(benchmark::State& state) {
   state.counters["second_worst_us"] = sorted.size() > 1 ? sorted[sorted.size() - 2] * 1e6 : 0.0;
   state.counters["load_frames"] = loads;
   state.counters["worst_load_ms"] = worstLoad * 1e3;
+  // Where to look next: the frames over 4x the median, costliest first, as frame:us (the
+  // frame number counts from the map's load; a seeded play puts each event on the same frame).
+  std::vector<size_t> over;
+  for (size_t i = 0; i < costs.size(); ++i)
+    if (costs[i] > 4.0 * median) over.push_back(i);
+  std::sort(over.begin(), over.end(), [&costs](size_t a, size_t b) { return costs[a] > costs[b]; });
+  std::string list;
+  for (size_t k = 0; k < over.size() && k < 12; ++k)
+    list += fmt::format("{}{}:{:.0f}", k ? " " : "", over[k], costs[over[k]] * 1e6);
+  if (!list.empty()) state.SetLabel(result + "; over 4x: " + list);
 }
 BENCHMARK(BM_LevelHitch)->Iterations(1)->Unit(benchmark::kMillisecond);
 

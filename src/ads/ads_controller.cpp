@@ -101,6 +101,14 @@ AdsController* AdsController::Instance(ft::World& world) {
   return made;
 }
 
+void AdsController::Prepare(ft::World& world) {
+  if (AdsController* live = _instance.get(); live && &live->world() == &world) return;
+  if (world.findObjectOfType<AdsController>()) return;
+  const ft::Content* content = world.content();
+  const ft::Template* t = content ? content->findTemplate(kTemplate) : nullptr;
+  if (t && world.preparedInstances(*t) == 0) world.prepareInstances(*t, 1);
+}
+
 void AdsController::awake() {
   AdsController* live = _instance.get();
   if (live && live != this && &live->world() == &world()) {

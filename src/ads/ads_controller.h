@@ -27,6 +27,11 @@ class AdsController : public ft::Component {
   // The single controller: the live one, else one found among the loaded objects, else one
   // made from the template "AdsController". Null only when the content has no such template.
   static AdsController* Instance(ft::World& world);
+  // When the run has no controller yet (a level started without the menus), builds its
+  // object ahead and holds it outside the world (World::prepareInstances), so that the first
+  // use, on a result screen in play, does not build it in that frame. It is still created,
+  // awoken and started by that first use.
+  static void Prepare(ft::World& world);
 
   static constexpr int kMemoryThresholdMB = 2048;
   static constexpr const char* kRewardedPlacement = "rewardedVideo";

@@ -149,6 +149,7 @@ void GamePlayManger::awake() {
 void GamePlayManger::start() {
   GP = this;
   registerLevelHooks(*this);
+  AdsController::Prepare(world());  // in the frame that loads the level
   auto& prefs = world().prefs();
 
   std::string levelKey;  // the store key the level index came from, for the range check

@@ -1,5 +1,8 @@
 #include "level/spawner_script.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "level/game_play_manger.h"
 #include "level/hud_widgets.h"
 #include "platform/engine/core/world.h"
@@ -74,6 +77,29 @@ void SpawnerScript::start() {
     gp->TotalGameTime = GameTime;
   }
   for (int i = 0; i < NumbrofComp + 1; ++i) SpawnCompanion();
+  prepareSpawns();
+}
+
+// The level starts in the frame that loads it, behind the loading screen: every soldier of
+// its waves and every crate they may drop is built there, so that a wave's arrival in play
+// only places and activates what it spawns (World::prepareInstances).
+void SpawnerScript::prepareSpawns() {
+  std::vector<std::pair<const ft::Template*, int>> counts;  // first use first: a fixed order
+  auto add = [&counts](const ft::TemplateRef& t) {
+    if (!t) return;
+    auto it = std::find_if(counts.begin(), counts.end(),
+                           [&t](const auto& c) { return c.first == t.tmpl; });
+    if (it == counts.end())
+      counts.emplace_back(t.tmpl, 1);
+    else
+      it->second += 1;
+  };
+  for (const Wave& wave : waves) {
+    for (const ft::TemplateRef& agent : wave.agents) add(agent);
+    if (wave.CrateSpawn) add(CrateObj);
+  }
+  for (const auto& [t, n] : counts)
+    world().prepareInstances(*t, n - static_cast<int>(world().preparedInstances(*t)));
 }
 
 void SpawnerScript::update() {

@@ -51,6 +51,9 @@ class SpawnerScript : public ft::Component {
   void awake() override;
   void start() override;
   void update() override;
+
+ private:
+  void prepareSpawns();
 };
 
 }  // namespace game

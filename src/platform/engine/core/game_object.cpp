@@ -38,12 +38,15 @@ namespace {
 // returned to the heap, so that a World outliving the thread's other objects at exit can
 // still give its objects back. Chunks make a burst of new objects (a volley of bullet marks)
 // cost one allocation. Kept storage is poisoned under the address sanitizer, so a use after
-// free is still caught.
+// free is still caught. A new chunk holds a quarter of what the thread already has (at least
+// 32 objects), so a level whose count of objects creeps past its earlier peaks (bullet marks
+// piling up in a crowd) meets a new chunk seldom rather than every 32 objects.
 constexpr std::size_t kChunkObjects = 32;
 
 struct KeptObjectStorage {
   std::vector<void*> kept;
   std::vector<void*> chunks;
+  std::size_t blocks = 0;  // in all chunks
 };
 
 KeptObjectStorage& keptObjectStorage() {
@@ -69,12 +72,14 @@ void* GameObject::operator new(std::size_t size) {
   if (size != sizeof(GameObject)) return ::operator new(size);
   KeptObjectStorage& s = keptObjectStorage();
   if (s.kept.empty()) {
+    const std::size_t n = std::max(kChunkObjects, s.blocks / 4);
     // Room in both lists first, so that nothing below can fail half-way.
     s.chunks.reserve(s.chunks.size() + 1);
-    s.kept.reserve(s.kept.size() + s.chunks.size() * kChunkObjects + kChunkObjects);
-    auto* chunk = static_cast<std::byte*>(::operator new(kChunkObjects * sizeof(GameObject)));
+    s.kept.reserve(s.blocks + n);
+    auto* chunk = static_cast<std::byte*>(::operator new(n * sizeof(GameObject)));
     s.chunks.push_back(chunk);
-    for (std::size_t i = kChunkObjects; i-- > 0;) {
+    s.blocks += n;
+    for (std::size_t i = n; i-- > 0;) {
       void* block = chunk + i * sizeof(GameObject);
       poisonObjectBlock(block);
       s.kept.push_back(block);

@@ -27,6 +27,7 @@ namespace detail {
 struct TypeQuery {
   const TypeInfo* type = nullptr;  // null: not reflected, lookups fall back to dynamic_cast
   uint32_t depth = 0;
+  uint32_t index = 0;  // the class's TypeInfo::index
 };
 TypeQuery reflectedType(const std::type_info& type);
 template <class T>

@@ -26,6 +26,7 @@ World::World(WorldOptions options)
 World::~World() {
   use();
   tearingDown_ = true;
+  held_.clear();  // never awoken: no steps to run, only their storage and handles to free
   for (auto* s : serviceOrder_) s->worldEnding();
   // Objects first, each through its disable and destroy steps, children before parents:
   // those steps may still talk to services and the store. Objects their destroy steps make

@@ -100,6 +100,16 @@ class World {
   GameObject* instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
                           GameObject* parent = nullptr);
   GameObject* instantiate(const Template& t, GameObject* parent = nullptr);
+  // Builds `count` instances of `t` now and holds them outside the world (in none of its
+  // lists, lookups or steps), so that a later instantiate(t) without a parent takes one
+  // instead of building it in that frame: a level made ahead, behind its loading screen,
+  // what its frames will spawn, and the spawning frame pays only for placing and activating.
+  // A taken instance is the tree a build would have made at that moment, and it joins the
+  // world's lists then, in the order that build would have. Held instances are dropped when a
+  // load replaces the scenes, and with the world. A template that does not build is not held
+  // (its instantiation reports the fault as before).
+  void prepareInstances(const Template& t, int count);
+  size_t preparedInstances(const Template& t) const;
   // Marks for destruction at the end of this frame, or after `delay` seconds of game time.
   void destroy(GameObject& object, float delay = 0.0f);
   void destroy(Component& component);
@@ -113,6 +123,7 @@ class World {
   std::vector<GameObject*> allObjects() const;
   template <class T>
   T* findObjectOfType(bool includeInactive = false) const {
+    if (!mayHoldComponentsOf<T>()) return nullptr;
     for (auto& o : objects_)
       if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
@@ -130,6 +141,7 @@ class World {
   template <class T>
   void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
     out.clear();
+    if (!mayHoldComponentsOf<T>()) return;
     for (auto& o : objects_)
       if (!o->destroying() && (includeInactive || o->activeInHierarchy_))
         for (auto& c : o->components_)
@@ -137,6 +149,19 @@ class World {
             if (includeInactive || c->enabled()) out.push_back(t);
   }
   std::vector<Component*> findComponentsOfType(const TypeInfo& type, bool includeInactive) const;
+  // False when no component of the world (live, or freed at this frame's end) can be a T:
+  // lookups of a class with no instance (a controller made on first use) skip the walk of
+  // every object. Counted per reflected class along each component's lineage; a component
+  // outside the reflection could be anything, so while one lives every lookup walks.
+  template <class T>
+  bool mayHoldComponentsOf() const {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      const detail::TypeQuery& q = detail::typeQuery<T>();
+      if (q.type && unreflectedComponents_ == 0)
+        return q.index < componentsOfType_.size() && componentsOfType_[q.index] != 0;
+    }
+    return true;
+  }
 
   // Scenes. Names are looked up in the build list only; an unknown name is an error
   // (logged, nothing loads), never a path.
@@ -261,6 +286,21 @@ class World {
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
+  // Instances made ahead (prepareInstances): built while `staging_` pointed at them, so their
+  // objects and components stayed out of the lists above until taken.
+  struct HeldInstance {
+    GameObject* root = nullptr;
+    std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
+    std::vector<Component*> components;                // in the order they were added
+  };
+  std::unordered_map<const Template*, std::vector<HeldInstance>> held_;
+  HeldInstance* staging_ = nullptr;
+  GameObject* takeHeld(const Template& t);
+  // How many of components_ have each reflected class in their lineage (by TypeInfo::index),
+  // and how many are outside the reflection: see mayHoldComponentsOf.
+  std::vector<uint32_t> componentsOfType_;
+  size_t unreflectedComponents_ = 0;
+  void countComponent(const Component& c, int delta);
   std::vector<Component*> startQueue_;
   std::vector<Component*> startBatch_;
   bool destructionPending_ = false;

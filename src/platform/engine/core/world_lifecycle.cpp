@@ -4,6 +4,7 @@
 
 #include "platform/engine/content/scene_builder.h"
 #include "platform/engine/core/world_internal.h"
+#include "platform/engine/reflect/load_context.h"
 #include "platform/engine/reflect/type_info.h"
 
 namespace ft {
@@ -45,6 +46,10 @@ bool sweepInOrder(std::vector<Entry>& list, std::vector<Raw*>& freed, Get get) {
 }  // namespace
 
 GameObject* World::adopt(std::unique_ptr<GameObject> object) {
+  if (staging_) {
+    staging_->objects.push_back(std::move(object));
+    return staging_->objects.back().get();
+  }
   object->sequence_ = nextObjectSequence_++;
   objects_.push_back(std::move(object));
   return objects_.back().get();
@@ -105,9 +110,47 @@ GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat 
   return instantiateAt(t, &pose, parent);
 }
 
+void World::prepareInstances(const Template& t, int count) {
+  use();
+  for (int i = 0; i < count; ++i) {
+    HeldInstance held;
+    staging_ = &held;
+    try {
+      held.root = SceneBuilder(*this).buildTemplate(t, nullptr);
+    } catch (const ContentError&) {
+      staging_ = nullptr;
+      return;  // what was built goes with `held`, never having joined the world
+    }
+    staging_ = nullptr;
+    held_[&t].push_back(std::move(held));
+  }
+}
+
+size_t World::preparedInstances(const Template& t) const {
+  auto it = held_.find(&t);
+  return it == held_.end() ? 0 : it->second.size();
+}
+
+GameObject* World::takeHeld(const Template& t) {
+  auto it = held_.find(&t);
+  if (it == held_.end() || it->second.empty()) return nullptr;
+  HeldInstance held = std::move(it->second.back());
+  it->second.pop_back();
+  // What the build's own calls would have done, in their order: objects join the list (and
+  // their tags' lists), then components theirs; nothing is active yet.
+  static const std::string untagged(GameObject::kUntagged);
+  for (auto& o : held.objects) {
+    GameObject* joined = adopt(std::move(o));
+    if (joined->tag_ != GameObject::kUntagged) retag(*joined, untagged);
+  }
+  for (Component* c : held.components) componentAdded(*c);
+  return held.root;
+}
+
 GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
                                  GameObject* parent) {
-  GameObject* root = SceneBuilder(*this).buildTemplate(t, parent);
+  GameObject* root = parent ? nullptr : takeHeld(t);
+  if (!root) root = SceneBuilder(*this).buildTemplate(t, parent);
   if (!parent) attachRoot(*root, nullptr);
   if (pose) root->transform().setPositionAndRotation(pose->first, pose->second);
   activateNew(*root);
@@ -130,8 +173,13 @@ void World::disableStep(Component& c) {
 
 void World::componentAdded(Component& c) {
   use();
+  if (staging_) {
+    staging_->components.push_back(&c);
+    return;
+  }
   c.sequence_ = nextComponentSequence_++;
   components_.push_back(&c);
+  countComponent(c, +1);
   GameObject& o = *c.owner_;
   c.ownerActive_ = o.activeInHierarchy_;
   // A component added to an object on its way out never takes part.
@@ -144,6 +192,18 @@ void World::componentAdded(Component& c) {
   c.state_ = LifeState::Awake;
   c.awake();
   if (c.state_ == LifeState::Awake && c.enabled_ && o.activeInHierarchy_) enableStep(c);
+}
+
+void World::countComponent(const Component& c, int delta) {
+  if (!c.lineage_) {
+    unreflectedComponents_ += static_cast<size_t>(delta);
+    return;
+  }
+  for (uint32_t i = 0; i < c.lineageSize_; ++i) {
+    const uint32_t index = c.lineage_[i]->index;
+    if (index >= componentsOfType_.size()) componentsOfType_.resize(index + 1, 0);
+    componentsOfType_[index] += static_cast<uint32_t>(delta);
+  }
 }
 
 void World::setActiveInHierarchy(GameObject& o, bool active) {
@@ -350,6 +410,7 @@ void World::freeDestroyed() {
   // leaves the world's list; looking them up there reads none of the components passed.
   if (!freedComponents_.empty()) {
     std::vector<Component*>& freed = freedComponents_;
+    for (const Component* c : freed) countComponent(*c, -1);
     if (!startQueue_.empty()) {
       std::sort(freed.begin(), freed.end());
       std::erase_if(startQueue_, [&freed](const Component* c) {
@@ -434,6 +495,7 @@ void removeTagged(std::vector<GameObject*>& list, const GameObject& object) {
 
 void World::retag(GameObject& object, const std::string& oldTag) {
   if (object.state_ == LifeState::Freed) return;
+  if (staging_) return;  // an instance made ahead joins the index when taken (takeHeld)
   if (oldTag != GameObject::kUntagged)
     if (auto it = tagged_.find(oldTag); it != tagged_.end()) removeTagged(it->second, object);
   if (object.tag_ == GameObject::kUntagged) return;

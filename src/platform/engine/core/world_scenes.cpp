@@ -81,6 +81,7 @@ void World::performLoad(const PendingLoad& load) {
       for (auto* r : s->roots_) roots.push_back(r);
     for (auto* r : roots) destroyNow(*r);
     freeDestroyed();
+    held_.clear();
     scenes_.clear();
     activeScene_ = nullptr;
     time_.levelLoadTime = time_.time;

@@ -17,6 +17,7 @@ struct Log::Impl {
   std::shared_ptr<spdlog::sinks::stderr_sink_st> console;
   std::shared_ptr<spdlog::sinks::basic_file_sink_st> file;
   spdlog::logger logger{"fireteam"};
+  bool consoleOn = false;
 
   Impl() : console(std::make_shared<spdlog::sinks::stderr_sink_st>()) {
     console->set_pattern("[%l] %v");
@@ -38,7 +39,10 @@ void Log::info(std::string text) { add(Level::Info, std::move(text)); }
 void Log::error(std::string text) { add(Level::Error, std::move(text)); }
 
 void Log::add(Level level, std::string text) {
-  impl_->logger.log(level == Level::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
+  // With no sink listening, spdlog would still format, stamp and flush each line (a flush of
+  // stderr per line); the kept copy below is all there is to do then.
+  if (impl_->consoleOn || impl_->file)
+    impl_->logger.log(level == Level::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
   impl_->lines.push_back(Line{level, std::move(text)});
 }
 
@@ -52,6 +56,7 @@ size_t Log::count(std::string_view text) const {
 void Log::clear() { impl_->lines.clear(); }
 
 void Log::setConsole(bool on) {
+  impl_->consoleOn = on;
   impl_->console->set_level(on ? spdlog::level::trace : spdlog::level::off);
 }
 

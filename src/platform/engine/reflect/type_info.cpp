@@ -75,7 +75,7 @@ std::vector<const FieldInfo*> TypeInfo::allFields() const {
 namespace detail {
 TypeQuery reflectedType(const std::type_info& type) {
   const TypeInfo* t = TypeRegistry::global().find(std::type_index(type));
-  return t ? TypeQuery{t, t->depth()} : TypeQuery{};
+  return t ? TypeQuery{t, t->depth(), t->index} : TypeQuery{};
 }
 }  // namespace detail
 
@@ -88,6 +88,7 @@ TypeInfo& TypeRegistry::add(std::string name, std::type_index type) {
   auto t = std::make_unique<TypeInfo>();
   t->name = std::move(name);
   t->type = type;
+  t->index = static_cast<uint32_t>(types_.size());
   byType_.emplace(type, t.get());
   byName_.emplace(t->name, t.get());
   types_.push_back(std::move(t));

@@ -60,6 +60,8 @@ struct OpInfo {
 
 struct TypeInfo {
   std::string name;
+  // Dense, in registration order: per-class tables index by it.
+  uint32_t index = 0;
   std::type_index type = typeid(void);
   std::type_index baseType = typeid(void);
   std::function<std::unique_ptr<Component>()> create;

@@ -62,6 +62,70 @@ TEST(Lookup, FindObjectsOfTypeKeepsCreationOrderAndSkipsTheInactive) {
   EXPECT_EQ(world.findObjectOfType<Square>(true), sc);
 }
 
+// A lookup by type skips the walk when no live component can be of the class (counted per
+// class along the lineage); a brute-force scan of every component is the reference after
+// components of each kind come and go, alone and with their objects, with and without a
+// component outside the reflection (which makes every lookup walk again).
+template <class T>
+std::vector<T*> scanFor(const ft::World& world) {
+  std::vector<T*> out;
+  for (ft::GameObject* o : world.allObjects())
+    if (!o->destroying())
+      for (auto& c : o->components())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+TEST(Lookup, TypeLookupAgreesWithAScanAsComponentsComeAndGo) {
+  std::mt19937 rng(11);
+  auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  ft::World world;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<ft::GameObject*> live = world.allObjects();
+    ft::GameObject* o = live.empty() ? nullptr : live[pick(live.size())];
+    switch (o ? pick(6) : 0) {
+      case 0:
+        world.createObject("o");
+        break;
+      case 1:
+        switch (pick(5)) {
+          case 0:
+            o->addComponent<Shape>();
+            break;
+          case 1:
+            o->addComponent<Polygon>();
+            break;
+          case 2:
+            o->addComponent<Square>();
+            break;
+          case 3:
+            o->addComponent<Sign>();
+            break;
+          default:
+            if (pick(4) == 0) o->addComponent<LocalSquare>();  // rare: lookups walk meanwhile
+        }
+        break;
+      case 2:
+        if (!o->components().empty()) world.destroy(*o->components()[pick(o->components().size())]);
+        break;
+      case 3:
+        world.destroy(*o);
+        if (pick(2)) o->addComponent<Square>();  // added on the way out: never takes part
+        break;
+      default:
+        world.step(1 / 60.f);
+        break;
+    }
+    ASSERT_EQ(world.findObjectsOfType<Shape>(true), scanFor<Shape>(world)) << "round " << round;
+    ASSERT_EQ(world.findObjectsOfType<Polygon>(true), scanFor<Polygon>(world)) << "round " << round;
+    ASSERT_EQ(world.findObjectsOfType<Square>(true), scanFor<Square>(world)) << "round " << round;
+    ASSERT_EQ(world.findObjectsOfType<Sign>(true), scanFor<Sign>(world)) << "round " << round;
+    const std::vector<Square*> squares = scanFor<Square>(world);
+    ASSERT_EQ(world.findObjectOfType<Square>(true), squares.empty() ? nullptr : squares.front())
+        << "round " << round;
+  }
+}
+
 struct MoveLog {
   std::vector<ft::GameObject*> moved;
   ft::Subscription sub;

@@ -487,8 +487,8 @@ TEST_F(PreferencesTest, CommitRunsNoSqlWhenNothingChanged) {
   prefs->setInt("UnlockR0", 1);
   prefs->commit();
   EXPECT_EQ(prefs->transactionsCommitted(), 1u);
-  // BEGIN, one statement writing both keys, COMMIT.
-  EXPECT_EQ(prefs->statementsRun(), before + 3);
+  // One statement appends the frame's entry with both keys, in a transaction of its own.
+  EXPECT_EQ(prefs->statementsRun(), before + 1);
 
   // Writing back what is stored changes nothing, so there is nothing to commit.
   const uint64_t afterWrite = prefs->statementsRun();
