@@ -127,6 +127,7 @@ PreferenceDatabase::~PreferenceDatabase() {
   commit_.reset();
   rollback_.reset();
   append_.reset();
+  dataVersion_.reset();
   for (Statement& upsert : upserts_) upsert.reset();
   sqlite3_close_v2(db_);
 }
@@ -346,10 +347,15 @@ void PreferenceDatabase::addChangeLog() {
 }
 
 void PreferenceDatabase::prepareStatements() {
+  // Debian's SQLite zeroes every freed page and writes it out (secure_delete on): folding the
+  // change log would write each of its pages once more only to blank it. FAST still zeroes
+  // deleted rows inside pages written anyway, and frees whole pages without writing them.
+  execute("PRAGMA secure_delete = FAST");
   begin_ = prepare("BEGIN IMMEDIATE", SQLITE_PREPARE_PERSISTENT);
   commit_ = prepare("COMMIT", SQLITE_PREPARE_PERSISTENT);
   rollback_ = prepare("ROLLBACK", SQLITE_PREPARE_PERSISTENT);
   append_ = prepare("INSERT INTO preference_log (changes) VALUES (?)", SQLITE_PREPARE_PERSISTENT);
+  dataVersion_ = prepare("PRAGMA data_version", SQLITE_PREPARE_PERSISTENT);
 }
 
 sqlite3_stmt* PreferenceDatabase::upsert(int sizeIndex) {
@@ -387,6 +393,23 @@ std::vector<PreferenceDatabase::LogEntry> PreferenceDatabase::readLog() {
 }
 
 std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string>& problems) {
+  // One read transaction: the table and the log as of one commit, even while another program
+  // folds one into the other.
+  execute("BEGIN");
+  try {
+    std::vector<PreferenceEntry> entries = readAll(problems);
+    versionAtFold_ = dataVersion();
+    // With nothing to fold, this is as good as a fold: the log holds no frame of anyone's.
+    knownSinceFold_ = foldableBytes_ == 0;
+    execute("COMMIT");
+    return entries;
+  } catch (...) {
+    rollback();
+    throw;
+  }
+}
+
+std::vector<PreferenceEntry> PreferenceDatabase::readAll(std::vector<std::string>& problems) {
   std::map<std::string, PreferenceEntry, std::less<>> values;
   std::map<std::string, std::string, std::less<>> rowProblems;  // by key
   const Statement rows = prepare("SELECT key, type, value FROM preferences ORDER BY key");
@@ -408,10 +431,12 @@ std::vector<PreferenceEntry> PreferenceDatabase::loadAll(std::vector<std::string
   std::vector<std::string> logProblems;
   std::vector<PreferenceChange> changes;
   foldableBytes_ = 0;
+  keptEntries_ = 0;
   for (LogEntry& entry : readLog()) {
     if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
     if (entry.fault.empty()) foldableBytes_ += entry.bytes.size();
     if (!entry.fault.empty()) {
+      ++keptEntries_;
       logProblems.push_back(
           fmt::format("preferences store '{}': change log entry {} is ignored: {}", name_,
                       entry.frame, entry.fault));
@@ -450,11 +475,13 @@ void PreferenceDatabase::saveFrame(std::string_view entry) {
   sqlite3_bind_blob(append_.get(), 1, entry.data(), static_cast<int>(entry.size()), SQLITE_STATIC);
   step(append_.get());
   foldableBytes_ += entry.size();
-  // The frame is saved whether or not this fold runs.
-  if (foldableBytes_ >= kFoldInCommitBytes) fold(std::chrono::milliseconds(0));
+  const int64_t frame = sqlite3_last_insert_rowid(db_);
+  if (ownFirstFrame_ == 0) ownFirstFrame_ = frame;
+  ownLastFrame_ = frame;
 }
 
-bool PreferenceDatabase::fold(std::chrono::milliseconds wait) noexcept {
+bool PreferenceDatabase::fold(std::chrono::milliseconds wait,
+                              const std::vector<Row>* own) noexcept {
   if (foldableBytes_ == 0) return true;
   if (sqlite3_get_autocommit(db_) == 0) return false;
   const std::chrono::milliseconds timeout = busyTimeout_;
@@ -462,8 +489,17 @@ bool PreferenceDatabase::fold(std::chrono::milliseconds wait) noexcept {
   bool folded = false;
   try {
     begin();
-    foldLog();
+    const int64_t version = dataVersion();
+    if (own != nullptr && knownSinceFold_ && version == versionAtFold_) {
+      foldOwn(*own);
+    } else {
+      foldLog();
+    }
     commit();
+    versionAtFold_ = version;  // this connection's own writes leave it as it is
+    knownSinceFold_ = true;
+    ownFirstFrame_ = ownLastFrame_ = 0;
+    foldableBytes_ = 0;
     folded = true;
   } catch (const std::exception&) {
     rollback();
@@ -479,10 +515,12 @@ void PreferenceDatabase::foldLog() {
   // Runs of frames to delete, split by entries kept because they do not decode.
   std::vector<std::pair<int64_t, int64_t>> folded;
   bool previousFolded = false;
+  size_t kept = 0;
   std::vector<PreferenceChange> changes;
   for (LogEntry& entry : entries) {
     if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
     if (!entry.fault.empty()) {
+      ++kept;
       previousFolded = false;
       continue;
     }
@@ -505,15 +543,42 @@ void PreferenceDatabase::foldLog() {
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
     writeRows(rows);
   }
-  if (!folded.empty()) {
-    const Statement erase = prepare("DELETE FROM preference_log WHERE frame BETWEEN ? AND ?");
-    for (const auto& [first, last] : folded) {
-      sqlite3_bind_int64(erase.get(), 1, first);
-      sqlite3_bind_int64(erase.get(), 2, last);
-      step(erase.get());
-    }
+  keptEntries_ = kept;
+  eraseFolded(folded);
+}
+
+void PreferenceDatabase::eraseFolded(const std::vector<std::pair<int64_t, int64_t>>& folded) {
+  if (folded.empty()) return;
+  if (keptEntries_ == 0) {
+    // Without a condition SQLite frees the table's pages whole, instead of deleting row by row
+    // and rewriting every page it touched.
+    execute("DELETE FROM preference_log");
+    return;
   }
-  foldableBytes_ = 0;
+  const Statement erase = prepare("DELETE FROM preference_log WHERE frame BETWEEN ? AND ?");
+  for (const auto& [first, last] : folded) {
+    sqlite3_bind_int64(erase.get(), 1, first);
+    sqlite3_bind_int64(erase.get(), 2, last);
+    step(erase.get());
+  }
+}
+
+void PreferenceDatabase::foldOwn(const std::vector<Row>& own) {
+  std::vector<Row> rows = own;
+  std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
+  writeRows(rows);
+  if (ownFirstFrame_ != 0) eraseFolded({{ownFirstFrame_, ownLastFrame_}});
+}
+
+int64_t PreferenceDatabase::dataVersion() {
+  if (sqlite3_step(dataVersion_.get()) != SQLITE_ROW) {
+    const std::string cause = sqlite3_errmsg(db_);
+    sqlite3_reset(dataVersion_.get());
+    failSave(cause);
+  }
+  const int64_t version = sqlite3_column_int64(dataVersion_.get(), 0);
+  sqlite3_reset(dataVersion_.get());
+  return version;
 }
 
 void PreferenceDatabase::writeRows(const std::vector<Row>& rows) {

@@ -57,13 +57,25 @@ class PreferenceDatabase {
   // Safe whether or not a transaction is open.
   void rollback() noexcept;
 
+  // One row to fold into the table: the key with its value as its type.
+  struct Row {
+    std::string_view key;
+    PreferenceEntry::Type type;
+    int32_t intValue;
+    float floatValue;
+  };
+
   // Folds the change log into the table in one transaction: each key the log holds gets its
   // latest value, and the folded entries are deleted. An entry that does not decode is left in
   // the log (and still ignored by loadAll). Runs no SQL when foldableBytes() is 0. Never
   // throws; returns whether nothing is left to fold.
   // Waits at most `wait` for another program's lock: a fold that cannot run now is left to the
-  // next one, and the values stay right either way (readers apply the log).
-  bool fold(std::chrono::milliseconds wait) noexcept;
+  // next one, and the values read stay right either way (readers apply the log).
+  // `own`, when given, holds the committed values of every key this connection saved since its
+  // last fold. If no other connection has written the file since that fold, the log holds
+  // exactly those frames, so they are folded from `own` without reading the log back; otherwise
+  // (or without `own`) every entry is read and decoded.
+  bool fold(std::chrono::milliseconds wait, const std::vector<Row>* own = nullptr) noexcept;
   // Encoded bytes of the log's entries that a fold would fold, as far as this connection knows
   // (what it read at open plus what it appended since); 0 after a fold.
   size_t foldableBytes() const { return foldableBytes_; }
@@ -107,13 +119,6 @@ class PreferenceDatabase {
   void createSchema();
   void prepareStatements();
   sqlite3_stmt* upsert(int sizeIndex);
-  // One row to fold into the table: the key with its value as its type.
-  struct Row {
-    std::string_view key;
-    PreferenceEntry::Type type;
-    int32_t intValue;
-    float floatValue;
-  };
   // Writes the rows with a few multi-row statements (chunks of 64, 32, ... 1 rows).
   void writeRows(const std::vector<Row>& rows);
   struct LogEntry {
@@ -122,7 +127,12 @@ class PreferenceDatabase {
     std::string fault;  // set when the row is not even a blob
   };
   std::vector<LogEntry> readLog();
+  std::vector<PreferenceEntry> readAll(std::vector<std::string>& problems);
   void foldLog();
+  void foldOwn(const std::vector<Row>& own);
+  // Deletes folded frames, given as runs [first, last].
+  void eraseFolded(const std::vector<std::pair<int64_t, int64_t>>& folded);
+  int64_t dataVersion();
   int queryInt(const char* sql);
   void execute(const char* sql);
   Statement prepare(const char* sql, unsigned flags = 0);
@@ -140,6 +150,7 @@ class PreferenceDatabase {
   Statement commit_;
   Statement rollback_;
   Statement append_;
+  Statement dataVersion_;
   // upserts_[n] writes 2^n rows; prepared when first needed.
   static constexpr int kChunkSizes = 7;
   Statement upserts_[kChunkSizes];
@@ -148,7 +159,14 @@ class PreferenceDatabase {
   std::chrono::steady_clock::time_point busySince_;
   uint64_t busyWaits_ = 0;
   size_t foldableBytes_ = 0;
-  int unmergedPages_ = 0;  // logged pages not merged yet, as of the latest commit or merge
+  // This connection's frames since its last fold, and PRAGMA data_version as of that fold
+  // (unchanged while no other connection writes); knownSinceFold_ once a fold has succeeded.
+  int64_t ownFirstFrame_ = 0;
+  int64_t ownLastFrame_ = 0;
+  int64_t versionAtFold_ = 0;
+  bool knownSinceFold_ = false;
+  size_t keptEntries_ = 0;  // entries that do not decode, left in the log by the last read
+  int unmergedPages_ = 0;   // logged pages not merged yet, as of the latest commit or merge
 };
 
 }  // namespace ft

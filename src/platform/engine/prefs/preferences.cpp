@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <vector>
 
 #include "platform/engine/prefs/preference_database.h"
@@ -33,7 +34,7 @@ Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path 
   }
   // What other sessions left in the change log goes into the table now, unless another program
   // holds the lock; then a later fold does it, and the values read above are right either way.
-  database_->fold(kDefaultBusyTimeout);
+  fold(kDefaultBusyTimeout);
 }
 
 Preferences::~Preferences() {
@@ -44,7 +45,7 @@ Preferences::~Preferences() {
                  lost.c_str());
   } else {
     // A cleanly closed store holds its values in the table alone.
-    database_->fold(kDefaultBusyTimeout);
+    fold(kDefaultBusyTimeout);
   }
   database_.reset();
   if (holdFd_ >= 0) ::close(holdFd_);
@@ -113,8 +114,27 @@ void Preferences::markDirty(SlotMap::iterator slot) {
 
 void Preferences::checkpoint() noexcept {
   // Neither waits for a lock: a scene load is not held up by another program.
-  database_->fold(std::chrono::milliseconds(0));
+  fold(std::chrono::milliseconds(0));
   database_->checkpoint();
+}
+
+void Preferences::fold(std::chrono::milliseconds wait) noexcept {
+  try {
+    // A value written but not committed yet is not what the log holds: then read the log back.
+    std::vector<PreferenceDatabase::Row> own;
+    if (dirty_.empty()) {
+      own.reserve(logged_.size());
+      for (const SlotMap::iterator slot : logged_) {
+        own.push_back(
+            {slot->first, slot->second.type, slot->second.intValue, slot->second.floatValue});
+      }
+    }
+    if (!database_->fold(wait, dirty_.empty() ? &own : nullptr)) return;
+  } catch (const std::bad_alloc&) {
+    return;  // left for a later fold
+  }
+  for (const SlotMap::iterator slot : logged_) slot->second.logged = false;
+  logged_.clear();
 }
 
 bool Preferences::hasKey(std::string_view key) const { return slots_.find(key) != slots_.end(); }
@@ -148,10 +168,20 @@ void Preferences::commit() {
     throw;
   }
   if (database_->busyWaits() != waitsBefore) ++contended_;
-  for (const SlotMap::iterator slot : dirty_) slot->second.dirty = false;
+  for (const SlotMap::iterator slot : dirty_) {
+    slot->second.dirty = false;
+    if (!slot->second.logged) {
+      slot->second.logged = true;
+      logged_.push_back(slot);
+    }
+  }
   dirty_.clear();
   failure_.reset();
   ++transactions_;
+  // A session that never loads a scene keeps the log bounded; the frame is saved either way.
+  if (database_->foldableBytes() >= PreferenceDatabase::kFoldInCommitBytes) {
+    fold(std::chrono::milliseconds(0));
+  }
 }
 
 bool Preferences::tryCommit() noexcept {

@@ -119,11 +119,15 @@ class Preferences {
     int32_t intValue = 0;
     float floatValue = 0.0f;
     bool dirty = false;
+    bool logged = false;  // saved to the change log since the store's last fold
   };
   using SlotMap = std::map<std::string, Slot, std::less<>>;
 
   Preferences(std::unique_ptr<PreferenceDatabase> database, std::filesystem::path file);
   void markDirty(SlotMap::iterator slot);
+  // Folds the store's change log (see PreferenceDatabase::fold), from the values this store
+  // saved when they are the latest it knows of. Never throws.
+  void fold(std::chrono::milliseconds wait) noexcept;
 
   // The descriptor holding the shared lock of inUse(). Closed only after the database:
   // closing any descriptor of the file would drop SQLite's own POSIX locks on it.
@@ -134,6 +138,7 @@ class Preferences {
   // Keys written since the last commit; map iterators stay valid while keys are added.
   std::vector<SlotMap::iterator> dirty_;
   std::string entry_;  // the frame's changes encoded for the store's log; capacity kept
+  std::vector<SlotMap::iterator> logged_;
   std::vector<std::string> loadProblems_;
   uint64_t transactions_ = 0;
   uint64_t contended_ = 0;

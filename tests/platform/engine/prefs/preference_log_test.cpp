@@ -248,6 +248,47 @@ TEST_F(PreferenceLogStoreTest, TheLastCommitWinsAcrossProgramsWhoeverFolds) {
   EXPECT_EQ(after->getInt("level"), 3);
 }
 
+// A store folds its own frames from the values it saved only while no other program has written
+// the file since its last fold. Here another program folded the game's frame and left one of its
+// own under the same frame number: the game's next fold must read it back, not overwrite it.
+TEST_F(PreferenceLogStoreTest, AFoldReadsTheLogBackOnceAnotherProgramWroteIt) {
+  auto game = Preferences::open(file_);
+  game->setInt("coins", 1);
+  game->commit();
+  const std::string tools = encode({{"coins", Type::Int, 500, 0.0f}});
+  const int64_t frame = query("SELECT max(frame) FROM preference_log");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "BEGIN IMMEDIATE; INSERT OR REPLACE INTO preferences VALUES ('coins', "
+                         "'int', 1); DELETE FROM preference_log;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* insert = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO preference_log (frame, changes) VALUES (?, ?)", -1,
+                               &insert, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_int64(insert, 1, frame);
+  sqlite3_bind_blob(insert, 2, tools.data(), static_cast<int>(tools.size()), SQLITE_STATIC);
+  EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+  sqlite3_finalize(insert);
+  ASSERT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+
+  game->checkpoint();
+  EXPECT_EQ(logRows(), 0);
+  EXPECT_EQ(query("SELECT value FROM preferences WHERE key = 'coins'"), 500);
+  // With nobody else writing, the game's own frames fold as they were saved.
+  game->setInt("coins", 2);
+  game->commit();
+  game->setInt("gems", 3);
+  game->commit();
+  game->checkpoint();
+  EXPECT_EQ(logRows(), 0);
+  EXPECT_EQ(query("SELECT value FROM preferences WHERE key = 'coins'"), 2);
+  EXPECT_EQ(query("SELECT value FROM preferences WHERE key = 'gems'"), 3);
+}
+
 TEST_F(PreferenceLogStoreTest, AnEntryThatDoesNotDecodeIsReportedIgnoredAndKept) {
   {
     auto prefs = Preferences::open(file_);
