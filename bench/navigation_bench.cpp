@@ -1,12 +1,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <string>
 
 #include "platform/engine/navigation/nav_mesh.h"
 #include "platform/engine/navigation/nav_mesh_builder.h"
+#include "platform/engine/navigation/nav_mesh_cache.h"
 
 namespace {
 
@@ -44,6 +46,31 @@ void BM_NavMeshBuild100x100With200Boxes(benchmark::State& state) {
   state.counters["polygons"] = polygons;
 }
 BENCHMARK(BM_NavMeshBuild100x100With200Boxes)->Unit(benchmark::kMillisecond);
+
+// The same map's mesh read back from a baked file (NavMeshCache): what a level's load pays
+// instead of the build above when its geometry was baked ahead.
+void BM_NavMeshLoadBaked100x100With200Boxes(benchmark::State& state) {
+  const ft::NavMeshBuilder builder = makeMap();
+  const auto dir = std::filesystem::temp_directory_path() / "fireteam_bench_navmesh";
+  const ft::NavMeshCache cache(dir);
+  if (auto stored = cache.store(builder); !stored) {
+    state.SkipWithError(stored.error().c_str());
+    return;
+  }
+  int polygons = 0;
+  for (auto _ : state) {
+    auto loaded = cache.load(builder);
+    if (!loaded || !*loaded) {
+      state.SkipWithError(loaded ? "the baked file was not used" : loaded.error().c_str());
+      break;
+    }
+    polygons = (*loaded)->polygonCount();
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.counters["polygons"] = polygons;
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_NavMeshLoadBaked100x100With200Boxes)->Unit(benchmark::kMicrosecond);
 
 void BM_NavMeshFindPathAcrossTheMap(benchmark::State& state) {
   const auto built = makeMap().build();

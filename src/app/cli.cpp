@@ -51,7 +51,7 @@ int runCli(int argc, char** argv) {
   CLI::App cli{
       "fireteam: a single-player first-person shooter, headless.\n"
       "Play it with the bot, run scripted playtests, look at saved preferences, list the\n"
-      "reflected components, or check the content files.\n"
+      "reflected components, check the content files, or bake their navigation meshes.\n"
       "Exit status: 0 success, 1 the thing checked failed, 2 usage or input error.",
       "fireteam"};
   cli.require_subcommand(1);

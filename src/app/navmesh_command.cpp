@@ -19,6 +19,7 @@
 #include "app/navmesh_bake.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/navigation/nav_mesh_cache.h"
+#include "platform/engine/prefs/preferences.h"
 
 namespace ft::app {
 

@@ -69,6 +69,8 @@ const char* invalidSetting(const NavBuildSettings& s) {
   return nullptr;
 }
 
+constexpr float kMaxTileCoordinate = 1e5f;
+
 // What Detour reads of a tile without checking it: the header's counts against the data's size
 // and every index into the tile's own arrays. Null when the tile is sound.
 const char* unsoundTile(const std::vector<unsigned char>& data) {
@@ -82,9 +84,18 @@ const char* unsoundTile(const std::vector<unsigned char>& data) {
                     h.detailTriCount, h.bvNodeCount}) {
     if (count < 0 || count > (1 << 24)) return "a count in its header is out of range";
   }
-  // One tile of its own: no off-mesh connections, as the builder makes it.
-  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount) {
+  // One tile of its own: no off-mesh connections, as the builder makes it. Detour writes the
+  // last link's slot before it checks anything, so there is at least one.
+  if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount ||
+      h.polyCount < 1 || h.vertCount < 3 || h.maxLinkCount < 1) {
     return "not a tile this builder makes";
+  }
+  // Coordinates are held far inside the float range (content lies within 10 km of the
+  // origin): Detour finds the nearest edge by squared distances, which must stay finite.
+  const auto near = [](float f) { return std::abs(f) <= kMaxTileCoordinate; };
+  for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1],
+                  h.bmin[2], h.bmax[0], h.bmax[1], h.bmax[2], h.bvQuantFactor}) {
+    if (!near(f)) return "a number in its header is out of range";
   }
   const auto bytes = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
   const std::size_t expected = bytes(sizeof(dtMeshHeader)) +
@@ -97,6 +108,17 @@ const char* unsoundTile(const std::vector<unsigned char>& data) {
                                bytes(sizeof(dtBVNode) * std::size_t(h.bvNodeCount));
   if (expected != data.size()) return "its size does not match its header";
 
+  const auto inRange = [&](std::size_t from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      float f;
+      std::memcpy(&f, data.data() + from + 4 * i, 4);
+      if (!near(f)) return false;
+    }
+    return true;
+  };
+  if (!inRange(bytes(sizeof(dtMeshHeader)), 3 * std::size_t(h.vertCount))) {
+    return "a vertex is out of range";
+  }
   std::size_t at =
       bytes(sizeof(dtMeshHeader)) + bytes(sizeof(float) * 3 * std::size_t(h.vertCount));
   std::vector<dtPoly> polys(static_cast<std::size_t>(h.polyCount));
@@ -114,25 +136,42 @@ const char* unsoundTile(const std::vector<unsigned char>& data) {
   std::memcpy(details.data(), data.data() + at, sizeof(dtPolyDetail) * details.size());
   const std::size_t trisAt = at + bytes(sizeof(dtPolyDetail) * details.size()) +
                              bytes(sizeof(float) * 3 * std::size_t(h.detailVertCount));
+  if (!inRange(trisAt - bytes(sizeof(float) * 3 * std::size_t(h.detailVertCount)),
+               3 * std::size_t(h.detailVertCount))) {
+    return "a detail vertex is out of range";
+  }
+  // Detour's nearest point on a polygon walks its detail triangles' edges (the boundary ones,
+  // for a point beside it) and reads the closest one found: every polygon needs a triangle
+  // with an edge on its boundary, and every triangle three distinct corners.
   for (std::size_t i = 0; i < details.size(); ++i) {
     const dtPolyDetail& d = details[i];
+    if (d.triCount == 0) return "a polygon has no detail triangle";
+    bool boundary = false;
     if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
         std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount)) {
       return "a detail mesh reaches past the detail arrays";
     }
     for (std::size_t t = d.triBase; t < std::size_t(d.triBase) + d.triCount; ++t) {
+      const unsigned char* corner = &data[trisAt + 4 * t];
       for (int k = 0; k < 3; ++k) {
-        if (data[trisAt + 4 * t + k] >= polys[i].vertCount + d.vertCount) {
+        if (corner[k] >= polys[i].vertCount + d.vertCount) {
           return "a detail triangle names a vertex it does not have";
         }
       }
+      if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2]) {
+        return "a detail triangle has two corners alike";
+      }
+      for (int edge = 0; edge < 3; ++edge) {
+        if ((corner[3] >> (2 * edge)) & DT_DETAIL_EDGE_BOUNDARY) boundary = true;
+      }
     }
+    if (!boundary) return "a polygon's detail triangles have no edge on its boundary";
   }
   at = trisAt + bytes(4 * std::size_t(h.detailTriCount));
   for (int i = 0; i < h.bvNodeCount; ++i) {
     dtBVNode node;
     std::memcpy(&node, data.data() + at + sizeof(dtBVNode) * std::size_t(i), sizeof node);
-    if (node.i >= h.polyCount || (node.i < 0 && -node.i > h.bvNodeCount - i)) {
+    if (node.i >= h.polyCount || node.i < -(h.bvNodeCount - i)) {
       return "a bounding volume node points outside the tree";
     }
   }
@@ -180,7 +219,8 @@ void NavMeshBuilder::addBox(glm::vec3 center, glm::vec3 halfExtents, glm::quat r
 Result<std::unique_ptr<NavMesh>> NavMeshBuilder::build(const NavBuildSettings& s) const {
   Result<std::vector<unsigned char>> data = bake(s);
   if (!data) return fail(data.error());
-  return meshFromBake(std::move(data).value(), s);
+  // Data baked just now needs no check: it goes to Detour as it always did.
+  return meshFromTile(std::move(data).value(), s);
 }
 
 Result<std::vector<unsigned char>> NavMeshBuilder::bake(const NavBuildSettings& s) const {
@@ -329,6 +369,11 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromBake(std::vector<unsign
   if (const char* problem = unsoundTile(baked)) {
     return fail(fmt::format("navigation mesh: the tile data is unsound ({})", problem));
   }
+  return meshFromTile(std::move(baked), s);
+}
+
+Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromTile(std::vector<unsigned char> baked,
+                                                              const NavBuildSettings& s) {
   // Detour keeps the tile's memory and frees it with the mesh, so it gets a copy of its own.
   const int dataSize = static_cast<int>(baked.size());
   auto* data = static_cast<unsigned char*>(dtAlloc(baked.size(), DT_ALLOC_PERM));

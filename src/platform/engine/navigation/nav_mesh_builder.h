@@ -51,7 +51,9 @@ class NavMeshBuilder {
   // and what a NavMeshCache keeps on disk. The same geometry and settings bake the same bytes.
   Result<std::vector<unsigned char>> bake(const NavBuildSettings& settings = {}) const;
   // The mesh of data that bake() made with these settings (a mesh alike in every query to the
-  // one build() gives); fails when Detour refuses the data.
+  // one build() gives). The data is checked first (its size against its header, every index
+  // into its own arrays, coordinates within 100 km), since Detour reads it unchecked; fails,
+  // saying what is wrong, when it does not hold.
   static Result<std::unique_ptr<NavMesh>> meshFromBake(std::vector<unsigned char> data,
                                                        const NavBuildSettings& settings = {});
 
@@ -63,6 +65,10 @@ class NavMeshBuilder {
   bool operator==(const NavMeshBuilder& other) const = default;
 
  private:
+  // meshFromBake without the checks of the data: for a tile this process baked.
+  static Result<std::unique_ptr<NavMesh>> meshFromTile(std::vector<unsigned char> data,
+                                                       const NavBuildSettings& settings);
+
   std::vector<float> vertices_;  // x, y, z per vertex, as Recast reads them
   std::vector<int> indices_;
 };

@@ -87,6 +87,10 @@ Result<std::vector<unsigned char>> NavMeshCache::fileContents(const NavMeshBuild
                                                               const NavBuildSettings& settings) {
   Result<std::vector<unsigned char>> tile = geometry.bake(settings);
   if (!tile) return fail(tile.error());
+  // A file the loader would refuse is not written.
+  if (auto usable = NavMeshBuilder::meshFromBake(*tile, settings); !usable) {
+    return fail(usable.error());
+  }
   std::vector<unsigned char> out =
       keyBytes(geometry, settings, static_cast<uint32_t>(tile->size()));
   append(out, tile->data(), tile->size());
