@@ -51,6 +51,14 @@ uint32_t Physics::addBody(Collider& c) {
     d.mass = rb->mass;
     d.useGravity = rb->useGravity;
   }
+  // The colliders on and under an object with a rigid body are that body's parts and never
+  // touch one another (a falling crate inside its own pickup trigger would otherwise be
+  // tested for a deep overlap every step).
+  for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+    if (o->getComponent<Rigidbody>()) {
+      d.group = o->handleSlot();
+      break;
+    }
   BodyId id = world_->add(d);
   colliders_[id] = &c;
   c.gameObject().addTransformObserver();
@@ -76,11 +84,17 @@ Collider* Physics::colliderOf(uint32_t body) const {
 }
 
 void Physics::markMoved(GameObject& moved) {
-  if (writingBack_) return;
   // Only the branches that hold bodies are walked. The stack is kept between calls: objects
   // move many times a frame and must not cost an allocation each.
   std::vector<GameObject*>& stack = markStack_;
   stack.assign(1, &moved);
+  if (writingBack_) {
+    // A dynamic body's own pose came from the step; the colliders its object carries below
+    // it (a crate's pickup trigger) must follow it there.
+    stack.clear();
+    for (GameObject* child : moved.children())
+      if (child->subtreeObserved()) stack.push_back(child);
+  }
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

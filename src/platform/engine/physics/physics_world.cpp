@@ -121,6 +121,7 @@ const PhysicsBody* PhysicsWorld::Impl::find(BodyId id) const {
 
 bool PhysicsWorld::Impl::pairAllowed(const PhysicsBody& a, const PhysicsBody& b) const {
   if (!layerCollides(a.layer, b.layer)) return false;
+  if (a.group != 0 && a.group == b.group) return false;
   if (a.trigger || b.trigger) return a.kind != BodyKind::Static || b.kind != BodyKind::Static;
   return a.kind == BodyKind::Dynamic || b.kind == BodyKind::Dynamic;
 }
@@ -413,6 +414,7 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   body->trigger = desc.trigger;
   body->useGravity = desc.useGravity;
   body->layer = validLayer(desc.layer);
+  body->group = desc.group;
   body->shape = shapes::scaleShape(desc.shape, desc.scale);
   body->collisionShape = makeShape(body->shape);
 

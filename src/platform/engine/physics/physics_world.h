@@ -63,6 +63,8 @@ struct BodyDesc {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 scale{1.0f};  // sphere radius takes the largest axis, capsule radius max(x, z)
   uint64_t user = 0;      // handed back in hits and contacts
+  // Bodies of one nonzero group never touch each other: the colliders under one rigid body.
+  uint64_t group = 0;
 };
 
 struct BodyHit {

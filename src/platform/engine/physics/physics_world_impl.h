@@ -28,6 +28,7 @@ struct PhysicsBody {
   bool enabled = true;
   bool inWorld = false;
   int layer = layers::kDefault;
+  uint64_t group = 0;  // BodyDesc::group
   // Moved kinematic and static bodies: the padded box last given to the broadphase, kept
   // while the body stays inside it.
   bool boundsValid = false;

@@ -117,6 +117,39 @@ TEST(PhysicsComponents, TriggerEnterReachesBothObjectsOncePerArrival) {
   EXPECT_EQ(moverProbe->triggers, 1);
 }
 
+// A falling crate carries its pickup trigger as a child: the body's own parts never meet
+// (not even while the trigger encloses the box), a body of another object still enters the
+// trigger, and the crate still lands.
+TEST(PhysicsComponents, CollidersUnderOneRigidBodyNeverMeetEachOther) {
+  ft::World w;
+  ground(w);
+  auto& crate = w.createObject("crate");
+  crate.transform().setPosition({0, 4, 0});
+  crate.addComponent<ft::BoxCollider>();
+  crate.addComponent<ft::Rigidbody>();
+  auto* crateProbe = crate.addComponent<ContactProbe>();
+  auto& supplies = w.createObject("supplies", &crate);
+  auto* pickup = supplies.addComponent<ft::SphereCollider>();
+  pickup->radius = 1.2f;
+  pickup->isTrigger = true;
+  pickup->refresh();
+  auto* pickupProbe = supplies.addComponent<ContactProbe>();
+  w.stepFrames(120, kDt);
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+  EXPECT_EQ(crateProbe->collisions, 1) << "the ground, once";
+  EXPECT_EQ(crateProbe->triggers, 0);
+  EXPECT_EQ(pickupProbe->triggers, 0) << "the crate's own box is no arrival";
+
+  auto& player = w.createObject("player");
+  player.transform().setPosition({6, 0.5f, 0});
+  player.addComponent<ft::SphereCollider>()->radius = 0.4f;
+  player.addComponent<ft::Rigidbody>()->setKinematic(true);
+  w.stepFrames(5, kDt);
+  player.transform().setPosition({1, 0.5f, 0});
+  w.stepFrames(5, kDt);
+  EXPECT_EQ(pickupProbe->triggers, 1);
+}
+
 TEST(PhysicsComponents, AnImpulseMovesABodyAlongItsDirection) {
   ft::World w;
   auto& b = ball(w, {0, 10, 0});
