@@ -95,21 +95,23 @@ void BM_LevelProfile(benchmark::State& state) {
   ft::World& world = level.world();
   auto& physics = world.service<ft::Physics>();
   auto& navigation = world.service<ft::Navigation>();
-  ft::CostMeter* meters[] = {&physics.stepCost, &physics.queryCost, &navigation.queryCost,
-                             &navigation.buildCost};
-  for (ft::CostMeter* m : meters) m->reset(), m->enabled = true;
+  ft::CostMeter* meters[] = {&physics.stepCost, &physics.queryCost, &physics.syncCost,
+                             &navigation.queryCost, &navigation.buildCost};
+  for (ft::CostMeter* m : meters) m->reset();
   double frames = 0, bot = 0, step = 0;
   for (auto _ : state) {
+    // The meters count inside the world's frame only: the bot's own raycasts are not in it.
     const auto t0 = Clock::now();
     level.bot().think();
+    for (ft::CostMeter* m : meters) m->enabled = true;
     const auto t1 = Clock::now();
     world.step(1.0f / 60.0f);
     const auto t2 = Clock::now();
+    for (ft::CostMeter* m : meters) m->enabled = false;
     bot += std::chrono::duration<double>(t1 - t0).count();
     step += std::chrono::duration<double>(t2 - t1).count();
     frames += 1;
   }
-  for (ft::CostMeter* m : meters) m->enabled = false;
   const double physicsSeconds = physics.stepCost.seconds + physics.queryCost.seconds;
   const double navigationSeconds = navigation.queryCost.seconds + navigation.buildCost.seconds;
   const double us = 1e6 / frames;
@@ -118,10 +120,12 @@ void BM_LevelProfile(benchmark::State& state) {
   state.counters["physics_step_us"] = physics.stepCost.seconds * us;
   state.counters["physics_queries_us"] = physics.queryCost.seconds * us;
   state.counters["raycasts_per_frame"] = static_cast<double>(physics.queryCost.calls) / frames;
+  state.counters["physics_sync_us"] = physics.syncCost.seconds * us;
+  state.counters["synced_per_frame"] = static_cast<double>(physics.syncCost.calls) / frames;
   state.counters["navigation_us"] = navigationSeconds * us;
   state.counters["bot_us"] = bot * us;
 }
-BENCHMARK(BM_LevelProfile)->Arg(60)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelProfile)->Arg(60)->Arg(120)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // The frame at 60, 120 and 200 soldiers, measured in interleaved batches so that a change of
 // the machine's load during the run weighs on every size alike.

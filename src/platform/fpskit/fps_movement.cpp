@@ -75,6 +75,17 @@ glm::vec3 FpsMovement::slide(glm::vec3 centre, glm::vec3 move) const {
     float dist = glm::length(move);
     if (dist < kMinMove) break;
     glm::vec3 dir = move / dist;
+    // The probes of this step lie in the box from their starts to their ends; with nothing
+    // but the capsule there none would hit, and the whole move is made, as it would be then.
+    const std::array<float, 3> heights = probeHeights();
+    const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
+    const glm::vec3 reach = dir * (dist + 2.0f * clearance);
+    const glm::vec3 lo = centre + glm::min(glm::vec3(0.0f), reach) + glm::vec3(0, *low, 0);
+    const glm::vec3 hi = centre + glm::max(glm::vec3(0.0f), reach) + glm::vec3(0, *high, 0);
+    if (!othersWithin(lo - kProbeBoxRoom, hi + kProbeBoxRoom)) {
+      centre += move;
+      break;
+    }
     std::optional<RaycastHit> nearest;
     for (float h : probeHeights()) {
       auto hit =
@@ -109,17 +120,13 @@ glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
   // A probe can only meet what touches the box that holds every probe (with a little room
   // for rounding): with nothing there but the capsule's own colliders, none would, and the
   // centre stays where it is.
-  if (near_.capacity() < kNearReserve) near_.reserve(kNearReserve);  // once: no allocation a frame
   const std::array<float, 3> heights = probeHeights();
   const auto [low, high] = std::minmax_element(heights.begin(), heights.end());
   const float room = clearance + kProbeBoxRoom;
-  physics.collidersNear(centre + glm::vec3(-room, *low - kProbeBoxRoom, -room),
-                        centre + glm::vec3(room, *high + kProbeBoxRoom, room), near_,
-                        layers::kDefaultRaycastLayers);
-  const bool othersNear = std::any_of(near_.begin(), near_.end(), [this](const Collider* c) {
-    return !kit::isWithin(c->gameObject(), gameObject());
-  });
-  if (!othersNear) return centre;
+  if (!othersWithin(centre + glm::vec3(-room, *low - kProbeBoxRoom, -room),
+                    centre + glm::vec3(room, *high + kProbeBoxRoom, room))) {
+    return centre;
+  }
   for (int k = 0; k < kRadialProbes; ++k) {
     float a = glm::radians(360.0f * static_cast<float>(k) / kRadialProbes);
     glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};
@@ -135,6 +142,14 @@ glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
     }
   }
   return centre;
+}
+
+bool FpsMovement::othersWithin(glm::vec3 lo, glm::vec3 hi) const {
+  if (near_.capacity() < kNearReserve) near_.reserve(kNearReserve);  // once: no allocation a frame
+  world().service<Physics>().collidersNear(lo, hi, near_, layers::kDefaultRaycastLayers);
+  return std::any_of(near_.begin(), near_.end(), [this](const Collider* c) {
+    return !kit::isWithin(c->gameObject(), gameObject());
+  });
 }
 
 std::array<float, 3> FpsMovement::probeHeights() const {

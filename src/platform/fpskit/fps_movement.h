@@ -41,7 +41,10 @@ class FpsMovement : public Component {
   glm::vec3 slide(glm::vec3 centre, glm::vec3 move) const;
   glm::vec3 depenetrate(glm::vec3 centre) const;
   std::array<float, 3> probeHeights() const;
-  mutable std::vector<Collider*> near_;  // kept for depenetrate
+  // Whether anything but the player's own colliders touches the box from lo to hi: a probe
+  // lying wholly inside it can meet nothing else, so with nothing else there it is skipped.
+  bool othersWithin(glm::vec3 lo, glm::vec3 hi) const;
+  mutable std::vector<Collider*> near_;  // kept for othersWithin
   void settle(glm::vec3& centre, float dt);
 
   glm::vec3 centreOffset_{0.0f};  // the capsule's centre relative to the object (collider centre)

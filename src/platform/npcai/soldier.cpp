@@ -192,10 +192,14 @@ void Soldier::chooseTarget() {
   // Targets in sight win over nearer ones behind cover; the current one is kept while it
   // stays in sight, so the soldier does not flicker between two.
   GameObject* current = target.get();
+  // Whether the current target was asked about and is out of sight: the question is not put
+  // again below, nothing has moved since.
+  bool currentHidden = false;
   if (current && targetValid(*current) &&
-      glm::distance(transform().position(), current->transform().position()) <= sightRange &&
-      canSee(*current))
-    return;
+      glm::distance(transform().position(), current->transform().position()) <= sightRange) {
+    if (canSee(*current)) return;
+    currentHidden = true;
+  }
   std::vector<GameObject*>& inRange = registry_->inRange;
   std::vector<GameObject*>& visible = registry_->visible;
   inRange.clear();
@@ -204,7 +208,7 @@ void Soldier::chooseTarget() {
   for (GameObject* o : all)
     if (glm::distance(me, o->transform().position()) <= sightRange) inRange.push_back(o);
   for (GameObject* o : inRange)
-    if (canSee(*o)) visible.push_back(o);
+    if (!(o == current && currentHidden) && canSee(*o)) visible.push_back(o);
   GameObject* chosen = nearest(visible.empty() ? inRange : visible, sightRange);
   target = chosen;
   if (chosen != current) sightTimer_ = 0.0f;

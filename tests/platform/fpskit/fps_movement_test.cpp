@@ -77,6 +77,24 @@ TEST_F(Walking, StopsAtAWallAndSlidesAlongIt) {
   EXPECT_NEAR(at().z, z, 0.02f);
 }
 
+// A frame's move longer than the capsule is wide, at a wall thinner than the capsule: only the
+// probes of the move stop it, so a probe skipped wrongly would carry the player through.
+TEST_F(Walking, ALongMoveStopsAtAThinWallFromAnyDistance) {
+  rig.box("ThinWall", {0, 1, 3.0f}, {40, 3, 0.05f});
+  rig.input->moveY = 1.0f;
+  rig.input->sprintHold = true;
+  const float face = 3.0f - 0.025f - 0.4f - 0.02f;  // the capsule's centre against the wall
+  for (float startZ : {-1.0f, 0.2f, 0.9f, 1.35f, 1.5f, 2.0f, 2.4f}) {
+    for (float dt : {0.05f, 0.2f, 0.35f}) {
+      SCOPED_TRACE("from z = " + std::to_string(startZ) + ", frames of " + std::to_string(dt));
+      rig.player->transform().setPosition({0, 0.9f, startZ});
+      rig.frames(1, 0.0f);
+      rig.frames(static_cast<int>(5.0f / (7.0f * dt)) + 2, dt);  // sprinting, past the wall
+      EXPECT_NEAR(at().z, face, 0.03f);
+    }
+  }
+}
+
 TEST_F(Walking, WalksUpALowStepButNotABox) {
   rig.box("Step", {0, 0.1f, 3.0f}, {4, 0.2f, 2});
   rig.box("Crate", {5, 0.5f, 3.0f}, {2, 1, 2});

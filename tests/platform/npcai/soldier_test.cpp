@@ -135,6 +135,37 @@ TEST(Soldier, AKilledFoeIsDroppedForTheNextOne) {
   EXPECT_GT(arena.player->hits, 0);
 }
 
+// The retarget asks once whether the current target is in sight; a hidden one still counts
+// among the targets in range when none is in sight, and not as one in sight.
+TEST(Soldier, AHiddenTargetStaysWhileNoneIsInSightAndGivesWayToOneThatIs) {
+  Arena arena("NpcOpenField");
+  ft::GameObject& player = arena.addPlayer({0, 0, -12});
+  ft::Soldier& mate = arena.spawn("FriendlySoldier", {6, 0, 8});
+  ft::Soldier& enemy = arena.spawn("EnemySoldier", {0, 0, 8}, 180);
+  for (ft::Soldier* s : {&mate, &enemy}) {
+    holdStill(*s);
+    s->accuracy = 0.0f;
+  }
+  arena.run(1.0f);
+  ASSERT_EQ(enemy.target.get(), &mate.gameObject()) << "the nearer foe, in sight";
+
+  // Both hidden: the nearest in range, the hidden mate, stays the target through every
+  // retarget (two a second).
+  arena.addWall({3, 1.5f, 8}, {0.5f, 3, 4});
+  ft::GameObject& wallToPlayer = arena.addWall({0, 1.5f, 2}, {4, 3, 0.5f});
+  for (int step = 0; step < 15; ++step) {
+    arena.run(0.1f);
+    EXPECT_EQ(enemy.target.get(), &mate.gameObject()) << "at " << step;
+  }
+  EXPECT_FALSE(enemy.targetInSight);
+
+  // The player comes into sight: it wins over the nearer, hidden mate.
+  wallToPlayer.setActive(false);
+  arena.run(1.0f);
+  EXPECT_EQ(enemy.target.get(), &player);
+  EXPECT_TRUE(enemy.targetInSight);
+}
+
 TEST(Soldier, TheSightRayPassesTheShootersOwnHitBoxes) {
   Arena arena("NpcOpenField");
   ft::GameObject& player = arena.addPlayer({0, 0, 0});

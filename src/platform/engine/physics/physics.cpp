@@ -110,6 +110,8 @@ void Physics::markMoved(GameObject& moved) {
 
 void Physics::syncMovedBodies() const {
   if (moved_.empty()) return;
+  CostMeter::Scope cost(syncCost);
+  if (syncCost.enabled) syncCost.calls += moved_.size() - 1;  // the scope counts one
   for (auto& h : moved_)
     if (Collider* c = h.get(); c && (c->moveQueued_ = false, c->bodyId())) {
       world_->setPose(c->bodyId(), c->transform().position(), c->transform().rotation());

@@ -89,6 +89,8 @@ class Physics : public WorldService {
   // Time in the physics step and in queries (raycasts, overlaps), when switched on.
   mutable CostMeter stepCost;
   mutable CostMeter queryCost;
+  // Of those, bringing the bodies of moved colliders up to date (calls: colliders synced).
+  mutable CostMeter syncCost;
 
  private:
   void syncMovedBodies() const;

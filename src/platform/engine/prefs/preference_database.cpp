@@ -433,7 +433,8 @@ std::vector<PreferenceEntry> PreferenceDatabase::readAll(std::vector<std::string
   foldableBytes_ = 0;
   keptEntries_ = 0;
   for (LogEntry& entry : readLog()) {
-    if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
+    if (entry.fault.empty())
+      entry.fault = PreferenceLogCodec::decode(entry.bytes, changes, entry.keys);
     if (entry.fault.empty()) foldableBytes_ += entry.bytes.size();
     if (!entry.fault.empty()) {
       ++keptEntries_;
@@ -518,7 +519,8 @@ void PreferenceDatabase::foldLog() {
   size_t kept = 0;
   std::vector<PreferenceChange> changes;
   for (LogEntry& entry : entries) {
-    if (entry.fault.empty()) entry.fault = PreferenceLogCodec::decode(entry.bytes, changes);
+    if (entry.fault.empty())
+      entry.fault = PreferenceLogCodec::decode(entry.bytes, changes, entry.keys);
     if (!entry.fault.empty()) {
       ++kept;
       previousFolded = false;

@@ -124,6 +124,7 @@ class PreferenceDatabase {
   struct LogEntry {
     int64_t frame = 0;
     std::string bytes;
+    std::string keys;   // what the decoded changes' keys point into
     std::string fault;  // set when the row is not even a blob
   };
   std::vector<LogEntry> readLog();

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace ft {
 
@@ -65,7 +67,8 @@ class Reader {
   size_t at_ = 0;
 };
 
-std::string decodeInto(std::string_view entry, std::vector<PreferenceChange>& changes) {
+std::string decodeInto(std::string_view entry, std::vector<PreferenceChange>& changes,
+                       std::string& keys) {
   if (entry.empty()) return "the entry is empty";
   const auto format = static_cast<uint8_t>(entry[0]);
   if (format != PreferenceLogCodec::kFormat) {
@@ -74,41 +77,59 @@ std::string decodeInto(std::string_view entry, std::vector<PreferenceChange>& ch
   }
   Reader in(entry.substr(1));
   if (in.atEnd()) return "the entry holds no changes";
+  // Where each key lies in `keys`; views are made once `keys` has stopped growing.
+  std::vector<std::pair<size_t, size_t>> spans;
+  size_t previousStart = 0;
+  size_t previousLength = 0;
   while (!in.atEnd()) {
     const size_t start = in.offset() + 1;
-    uint32_t length = 0;
-    if (const char* fault = in.varint(length)) {
+    uint32_t shared = 0;
+    if (const char* fault = in.varint(shared)) {
+      return fmt::format("at byte {}: the shared key length {}", start, fault);
+    }
+    if (shared > previousLength || shared > PreferenceLogCodec::kMaxShared) {
+      return fmt::format(
+          "at byte {}: the key shares {} bytes with the previous key, which has {} (at most {})",
+          start, shared, previousLength, PreferenceLogCodec::kMaxShared);
+    }
+    uint32_t lengthAndType = 0;
+    if (const char* fault = in.varint(lengthAndType)) {
       return fmt::format("at byte {}: the key length {}", start, fault);
     }
-    if (length > in.left()) {
-      return fmt::format("at byte {}: a key of {} bytes runs past the end of the entry", start,
-                         length);
+    const uint32_t suffix = lengthAndType >> 1;
+    if (suffix > in.left()) {
+      return fmt::format("at byte {}: a key of {} more bytes runs past the end of the entry", start,
+                         suffix);
     }
-    PreferenceChange change{in.take(length), PreferenceEntry::Type::Int, 0, 0.0f};
-    if (in.atEnd()) {
-      return fmt::format("key '{}' has no type: the entry ends", printable(change.key));
-    }
-    const auto type = static_cast<uint8_t>(in.take(1)[0]);
-    if (type == PreferenceLogCodec::kIntType) {
+    const size_t keyStart = keys.size();
+    keys.append(keys, previousStart, shared);
+    keys.append(in.take(suffix));
+    const std::string_view key(keys.data() + keyStart, keys.size() - keyStart);
+    PreferenceChange change{{}, PreferenceEntry::Type::Int, 0, 0.0f};
+    if ((lengthAndType & 1) == 0) {
       uint32_t zigzag = 0;
       if (const char* fault = in.varint(zigzag)) {
-        return fmt::format("the int value of key '{}' {}", printable(change.key), fault);
+        return fmt::format("the int value of key '{}' {}", printable(key), fault);
       }
       change.intValue = static_cast<int32_t>((zigzag >> 1) ^ (0u - (zigzag & 1u)));
-    } else if (type == PreferenceLogCodec::kFloatType) {
+    } else {
       change.type = PreferenceEntry::Type::Float;
       if (in.left() < 4) {
         return fmt::format("the float value of key '{}' is cut short ({} of 4 bytes)",
-                           printable(change.key), in.left());
+                           printable(key), in.left());
       }
       const std::string_view bytes = in.take(4);
       uint32_t bits = 0;
       for (int i = 3; i >= 0; --i) bits = (bits << 8) | static_cast<unsigned char>(bytes[i]);
       change.floatValue = std::bit_cast<float>(bits);
-    } else {
-      return fmt::format("key '{}' has unknown type {}", printable(change.key), type);
     }
+    spans.emplace_back(keyStart, keys.size() - keyStart);
+    previousStart = keyStart;
+    previousLength = keys.size() - keyStart;
     changes.push_back(change);
+  }
+  for (size_t i = 0; i < changes.size(); ++i) {
+    changes[i].key = std::string_view(keys).substr(spans[i].first, spans[i].second);
   }
   return {};
 }
@@ -120,25 +141,31 @@ void PreferenceLogCodec::begin(std::string& out) {
   out.push_back(static_cast<char>(kFormat));
 }
 
-void PreferenceLogCodec::append(std::string& out, std::string_view key, PreferenceEntry::Type type,
-                                int32_t intValue, float floatValue) {
-  appendVarint(out, static_cast<uint32_t>(key.size()));
-  out.append(key);
-  if (type == PreferenceEntry::Type::Int) {
-    out.push_back(static_cast<char>(kIntType));
+void PreferenceLogCodec::append(std::string& out, std::string_view previousKey,
+                                std::string_view key, PreferenceEntry::Type type, int32_t intValue,
+                                float floatValue) {
+  uint32_t shared = 0;
+  const size_t most = std::min<size_t>({previousKey.size(), key.size(), kMaxShared});
+  while (shared < most && previousKey[shared] == key[shared]) ++shared;
+  appendVarint(out, shared);
+  const auto suffix = static_cast<uint32_t>(key.size() - shared);
+  const bool isFloat = type == PreferenceEntry::Type::Float;
+  appendVarint(out, (suffix << 1) | (isFloat ? 1u : 0u));
+  out.append(key.substr(shared));
+  if (!isFloat) {
     const auto value = static_cast<uint32_t>(intValue);
     appendVarint(out, (value << 1) ^ (0u - (value >> 31)));
   } else {
-    out.push_back(static_cast<char>(kFloatType));
     const auto bits = std::bit_cast<uint32_t>(floatValue);
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
   }
 }
 
 std::string PreferenceLogCodec::decode(std::string_view entry,
-                                       std::vector<PreferenceChange>& changes) {
+                                       std::vector<PreferenceChange>& changes, std::string& keys) {
   changes.clear();
-  std::string error = decodeInto(entry, changes);
+  keys.clear();
+  std::string error = decodeInto(entry, changes, keys);
   if (!error.empty()) changes.clear();
   return error;
 }

@@ -23,24 +23,31 @@ struct PreferenceChange {
 class PreferenceLogCodec {
  public:
   // Layout: a format byte, then one record per key until the end:
-  //   varint key length, the key's bytes, a type byte (0 int, 1 float), then the value: an int
-  //   as a zigzag varint, a float as its four bytes, little-endian (so a NaN keeps its bits).
-  // Varints are LEB128, at most five bytes and at most 32 bits. Keys are stored whole, so what
-  // an entry decodes to is never larger than the entry.
-  static constexpr uint8_t kFormat = 1;
-  static constexpr uint8_t kIntType = 0;
-  static constexpr uint8_t kFloatType = 1;
+  //   varint shared: how many leading bytes the key has in common with the previous record's
+  //     key (0 for the first record; at most kMaxShared);
+  //   varint (suffix length << 1 | type), type 0 int, 1 float;
+  //   the key's remaining bytes;
+  //   the value: an int as a zigzag varint, a float as its four bytes, little-endian (so a NaN
+  //   keeps its bits).
+  // Varints are LEB128, at most five bytes and at most 32 bits. A record takes at least three
+  // bytes and shares at most kMaxShared, so the keys an entry decodes to take less than
+  // twelve times the entry's own size.
+  static constexpr uint8_t kFormat = 2;
+  static constexpr uint32_t kMaxShared = 32;
 
   // Starts an entry in `out` (cleared first, its capacity kept).
   static void begin(std::string& out);
-  // Appends one change.
-  static void append(std::string& out, std::string_view key, PreferenceEntry::Type type,
-                     int32_t intValue, float floatValue);
+  // Appends one change. `previousKey` is the key of the change appended before it in this
+  // entry (empty for the first).
+  static void append(std::string& out, std::string_view previousKey, std::string_view key,
+                     PreferenceEntry::Type type, int32_t intValue, float floatValue);
 
-  // Decodes a whole entry into `changes` (cleared first; their keys point into `entry`).
-  // Returns what is wrong, naming the byte offset, or an empty string; on a fault `changes` is
-  // left empty, so an entry is taken whole or not at all.
-  static std::string decode(std::string_view entry, std::vector<PreferenceChange>& changes);
+  // Decodes a whole entry into `changes` (cleared first). Their keys point into `keys`
+  // (cleared first), which must outlive their use. Returns what is wrong, naming the byte
+  // offset or the key, or an empty string; on a fault `changes` is left empty, so an entry is
+  // taken whole or not at all.
+  static std::string decode(std::string_view entry, std::vector<PreferenceChange>& changes,
+                            std::string& keys);
 };
 
 }  // namespace ft

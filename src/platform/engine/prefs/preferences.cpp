@@ -29,8 +29,10 @@ Preferences::Preferences(std::unique_ptr<PreferenceDatabase> database, fs::path 
     if (holdFd_ >= 0) ::flock(holdFd_, LOCK_SH | LOCK_NB);
   }
   for (PreferenceEntry& entry : database_->loadAll(loadProblems_)) {
-    slots_.emplace_hint(slots_.end(), std::move(entry.key),
-                        Slot{entry.type, entry.intValue, entry.floatValue, false});
+    const auto slot =
+        slots_.emplace_hint(slots_.end(), std::move(entry.key),
+                            Slot{entry.type, entry.intValue, entry.floatValue, false, false});
+    index_.emplace(slot->first, slot);
   }
   // What other sessions left in the change log goes into the table now, unless another program
   // holds the lock; then a later fold does it, and the values read above are right either way.
@@ -67,23 +69,33 @@ std::unique_ptr<Preferences> Preferences::inMemory() {
   return std::unique_ptr<Preferences>(new Preferences(PreferenceDatabase::openInMemory(), {}));
 }
 
+const Preferences::Slot* Preferences::find(std::string_view key) const {
+  const auto found = index_.find(key);
+  return found == index_.end() ? nullptr : &found->second->second;
+}
+
+std::pair<Preferences::SlotMap::iterator, bool> Preferences::slotFor(std::string_view key) {
+  if (const auto found = index_.find(key); found != index_.end()) return {found->second, false};
+  const auto slot = slots_.emplace(std::string(key), Slot{}).first;
+  index_.emplace(slot->first, slot);
+  return {slot, true};
+}
+
 int32_t Preferences::getInt(std::string_view key) const {
-  const auto slot = slots_.find(key);
-  if (slot == slots_.end() || slot->second.type != PreferenceEntry::Type::Int) return 0;
-  return slot->second.intValue;
+  const Slot* slot = find(key);
+  if (slot == nullptr || slot->type != PreferenceEntry::Type::Int) return 0;
+  return slot->intValue;
 }
 
 float Preferences::getFloat(std::string_view key) const {
-  const auto slot = slots_.find(key);
-  if (slot == slots_.end() || slot->second.type != PreferenceEntry::Type::Float) return 0.0f;
-  return slot->second.floatValue;
+  const Slot* slot = find(key);
+  if (slot == nullptr || slot->type != PreferenceEntry::Type::Float) return 0.0f;
+  return slot->floatValue;
 }
 
 void Preferences::setInt(std::string_view key, int32_t value) {
-  auto slot = slots_.find(key);
-  if (slot == slots_.end()) {
-    slot = slots_.emplace(std::string(key), Slot{}).first;
-  } else if (slot->second.type == PreferenceEntry::Type::Int && slot->second.intValue == value) {
+  const auto [slot, added] = slotFor(key);
+  if (!added && slot->second.type == PreferenceEntry::Type::Int && slot->second.intValue == value) {
     return;  // what the store holds, or will hold after this commit, already
   }
   slot->second.type = PreferenceEntry::Type::Int;
@@ -93,11 +105,9 @@ void Preferences::setInt(std::string_view key, int32_t value) {
 }
 
 void Preferences::setFloat(std::string_view key, float value) {
-  auto slot = slots_.find(key);
-  if (slot == slots_.end()) {
-    slot = slots_.emplace(std::string(key), Slot{}).first;
-  } else if (slot->second.type == PreferenceEntry::Type::Float &&
-             std::bit_cast<uint32_t>(slot->second.floatValue) == std::bit_cast<uint32_t>(value)) {
+  const auto [slot, added] = slotFor(key);
+  if (!added && slot->second.type == PreferenceEntry::Type::Float &&
+      std::bit_cast<uint32_t>(slot->second.floatValue) == std::bit_cast<uint32_t>(value)) {
     return;  // compared by bits, so that a NaN or -0.0 is kept as written
   }
   slot->second.type = PreferenceEntry::Type::Float;
@@ -137,7 +147,7 @@ void Preferences::fold(std::chrono::milliseconds wait) noexcept {
   logged_.clear();
 }
 
-bool Preferences::hasKey(std::string_view key) const { return slots_.find(key) != slots_.end(); }
+bool Preferences::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
 std::vector<PreferenceEntry> Preferences::entries() const {
   std::vector<PreferenceEntry> result;
@@ -153,9 +163,11 @@ void Preferences::commit() {
   const uint64_t waitsBefore = database_->busyWaits();
   try {
     PreferenceLogCodec::begin(entry_);
+    std::string_view previous;
     for (const SlotMap::iterator slot : dirty_) {
-      PreferenceLogCodec::append(entry_, slot->first, slot->second.type, slot->second.intValue,
-                                 slot->second.floatValue);
+      PreferenceLogCodec::append(entry_, previous, slot->first, slot->second.type,
+                                 slot->second.intValue, slot->second.floatValue);
+      previous = slot->first;
     }
     database_->saveFrame(entry_);
   } catch (const std::exception& error) {

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ft {
@@ -125,6 +127,9 @@ class Preferences {
 
   Preferences(std::unique_ptr<PreferenceDatabase> database, std::filesystem::path file);
   void markDirty(SlotMap::iterator slot);
+  const Slot* find(std::string_view key) const;
+  // The key's slot, added (as an int 0) when absent; and whether it was added.
+  std::pair<SlotMap::iterator, bool> slotFor(std::string_view key);
   // Folds the store's change log (see PreferenceDatabase::fold), from the values this store
   // saved when they are the latest it knows of. Never throws.
   void fold(std::chrono::milliseconds wait) noexcept;
@@ -135,6 +140,9 @@ class Preferences {
   std::unique_ptr<PreferenceDatabase> database_;
   std::filesystem::path file_;
   SlotMap slots_;
+  // Finds a key in one hash and one comparison instead of the map's walk of string
+  // comparisons; points at the map's nodes, which never move.
+  std::unordered_map<std::string_view, SlotMap::iterator> index_;
   // Keys written since the last commit; map iterators stay valid while keys are added.
   std::vector<SlotMap::iterator> dirty_;
   std::string entry_;  // the frame's changes encoded for the store's log; capacity kept

@@ -29,22 +29,30 @@ using Type = PreferenceEntry::Type;
 std::string encode(const std::vector<PreferenceChange>& changes) {
   std::string entry;
   PreferenceLogCodec::begin(entry);
+  std::string_view previous;
   for (const PreferenceChange& change : changes) {
-    PreferenceLogCodec::append(entry, change.key, change.type, change.intValue, change.floatValue);
+    PreferenceLogCodec::append(entry, previous, change.key, change.type, change.intValue,
+                               change.floatValue);
+    previous = change.key;
   }
   return entry;
 }
 
 TEST(PreferenceLogCodec, EveryValueAndKeyComesBackAsWritten) {
-  const std::string longKey(300, 'k');  // its length takes a two-byte varint
+  const std::string longKey(300, 'k');          // its length takes a two-byte varint
+  const std::string longerKey = longKey + "x";  // shares only the first 32 bytes
   const std::string oddKey("a\0b\xff", 4);
   const std::vector<PreferenceChange> written = {
       {"coins", Type::Int, 0, 0.0f},
+      {"coinsTotal", Type::Int, 3, 0.0f},  // shares "coins"
+      {"coin", Type::Float, 0, 2.0f},      // the whole key shared
+      {"coin", Type::Int, 4, 0.0f},        // the same key again: the later wins when applied
       {"min", Type::Int, std::numeric_limits<int32_t>::min(), 0.0f},
       {"max", Type::Int, std::numeric_limits<int32_t>::max(), 0.0f},
       {"minus one", Type::Int, -1, 0.0f},
       {"", Type::Int, 64, 0.0f},
       {longKey, Type::Int, 1 << 20, 0.0f},
+      {longerKey, Type::Int, 5, 0.0f},
       {oddKey, Type::Float, 0, -0.0f},
       {"nan", Type::Float, 0, std::bit_cast<float>(0x7fc00123u)},
       {"inf", Type::Float, 0, -std::numeric_limits<float>::infinity()},
@@ -53,7 +61,8 @@ TEST(PreferenceLogCodec, EveryValueAndKeyComesBackAsWritten) {
   };
   const std::string entry = encode(written);
   std::vector<PreferenceChange> read;
-  ASSERT_EQ(PreferenceLogCodec::decode(entry, read), "");
+  std::string keys;
+  ASSERT_EQ(PreferenceLogCodec::decode(entry, read, keys), "");
   ASSERT_EQ(read.size(), written.size());
   for (size_t i = 0; i < written.size(); ++i) {
     SCOPED_TRACE(i);
@@ -72,73 +81,82 @@ TEST(PreferenceLogCodec, EveryValueAndKeyComesBackAsWritten) {
 TEST(PreferenceLogCodec, DamagedEntriesAreRefusedWholeWithWhatIsWrong) {
   const std::string good = encode({{"coins", Type::Int, 5, 0.0f}, {"vol", Type::Float, 0, 0.5f}});
   const std::string one = encode({{"coins", Type::Int, 5, 0.0f}});
+  const std::string longKey = encode({{std::string(40, 'k'), Type::Int, 1, 0.0f}});
   const struct {
     const char* name;
     std::string entry;
     const char* fault;
   } cases[] = {
       {"empty", "", "empty"},
-      {"unknown format", std::string("\x07") + good.substr(1), "unknown format 7"},
-      {"format byte alone", "\x01", "holds no changes"},
+      {"unknown format", std::string("\x01") + good.substr(1), "unknown format 1"},
+      {"format byte alone", "\x02", "holds no changes"},
+      {"shared length cut short", "\x02\x80", "shared key length is cut short"},
+      {"first key shares bytes",
+       "\x02\x01\x0a"
+       "coins\x02",
+       "shares 1 bytes with the previous key, which has 0"},
+      {"shares more than the previous key has", one + std::string("\x06\x02x\x02", 4),
+       "shares 6 bytes"},
+      {"shares more than the most", longKey + std::string("\x21\x00\x02", 3), "(at most 32)"},
       {"key runs past the end",
-       "\x01\x09"
-       "coins\x00\x0a",
+       std::string("\x02\x00\x12"
+                   "coin",
+                   7),
        "runs past the end"},
-      {"key length cut short", "\x01\x80", "key length is cut short"},
-      {"key length over five bytes", "\x01\x80\x80\x80\x80\x80\x01", "longer than five bytes"},
-      {"key length over 32 bits", "\x01\xff\xff\xff\xff\x7f", "does not fit in 32 bits"},
-      {"no type",
-       "\x01\x05"
-       "coins",
-       "no type"},
-      {"unknown type",
-       std::string("\x01\x05"
-                   "coins\x02\x00",
-                   9),
-       "unknown type 2"},
+      {"key length cut short", std::string("\x02\x00\x80", 3), "key length is cut short"},
+      {"key length over five bytes", std::string("\x02\x00\x80\x80\x80\x80\x80\x01", 8),
+       "longer than five bytes"},
+      {"key length over 32 bits", std::string("\x02\x00\xff\xff\xff\xff\x7f", 7),
+       "does not fit in 32 bits"},
       {"int cut short",
-       std::string("\x01\x05"
-                   "coins\x00\x80",
+       std::string("\x02\x00\x0a"
+                   "coins\x80",
                    9),
        "int value of key 'coins' is cut short"},
-      {"float cut short", std::string("\x01\x03vol\x01\x00\x00", 8), "cut short (2 of 4 bytes)"},
+      {"float cut short", std::string("\x02\x00\x07vol\x00\x00", 8), "cut short (2 of 4 bytes)"},
       {"a good record then a cut one", good.substr(0, good.size() - 1), "cut short"},
-      {"a key shown escaped", std::string("\x01\x02\x01'\x05", 5), "key '\\x01\\x27'"},
+      {"a key shown escaped", std::string("\x02\x00\x04\x01'", 5), "key '\\x01\\x27'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<PreferenceChange> read = {{"stale", Type::Int, 1, 0.0f}};
-    EXPECT_THAT(PreferenceLogCodec::decode(c.entry, read), HasSubstr(c.fault));
+    std::string keys;
+    EXPECT_THAT(PreferenceLogCodec::decode(c.entry, read, keys), HasSubstr(c.fault));
     EXPECT_TRUE(read.empty());
   }
   std::vector<PreferenceChange> read;
-  EXPECT_EQ(PreferenceLogCodec::decode(one, read), "");
+  std::string keys;
+  EXPECT_EQ(PreferenceLogCodec::decode(one, read, keys), "");
   EXPECT_EQ(read.size(), 1u);
 }
 
 // Every cut and many random changes of real entries: each decodes whole or is refused, never
-// reads outside the entry (the sanitizer build checks that), and a decoded key lies inside it.
+// reads outside the entry (the sanitizer build checks that), and a decoded key lies inside what
+// was decoded.
 TEST(PreferenceLogCodec, CutAndScrambledEntriesNeverReadOutsideThemselves) {
   std::mt19937 rng(7);
   std::vector<PreferenceChange> changes;
-  std::vector<std::string> keys;
+  std::vector<std::string> names;
   for (int i = 0; i < 40; ++i)
-    keys.push_back("Key" + std::string(i % 7 * 20, 'x') + char('a' + i % 26));
+    names.push_back("Key" + std::string(i % 7 * 20, 'x') + char('a' + i % 26));
   for (int i = 0; i < 40; ++i) {
-    changes.push_back({keys[i], i % 3 == 0 ? Type::Float : Type::Int, static_cast<int32_t>(rng()),
+    changes.push_back({names[i], i % 3 == 0 ? Type::Float : Type::Int, static_cast<int32_t>(rng()),
                        std::bit_cast<float>(static_cast<uint32_t>(rng()))});
   }
   const std::string entry = encode(changes);
   std::vector<PreferenceChange> read;
+  std::string keys;
   auto check = [&](const std::string& bytes) {
-    const std::string fault = PreferenceLogCodec::decode(bytes, read);
+    const std::string fault = PreferenceLogCodec::decode(bytes, read, keys);
     if (!fault.empty()) {
       EXPECT_TRUE(read.empty());
       return;
     }
+    // What it decodes to stays within the bound the format promises.
+    EXPECT_LE(keys.size(), bytes.size() * (PreferenceLogCodec::kMaxShared / 3 + 2));
     for (const PreferenceChange& change : read) {
-      EXPECT_GE(change.key.data(), bytes.data());
-      EXPECT_LE(change.key.data() + change.key.size(), bytes.data() + bytes.size());
+      EXPECT_GE(change.key.data(), keys.data());
+      EXPECT_LE(change.key.data() + change.key.size(), keys.data() + keys.size());
     }
   };
   for (size_t cut = 0; cut < entry.size(); ++cut) {
@@ -297,7 +315,7 @@ TEST_F(PreferenceLogStoreTest, AnEntryThatDoesNotDecodeIsReportedIgnoredAndKept)
   }
   const std::string later = encode({{"gems", Type::Int, 2, 0.0f}});
   // A frame whose entry was damaged (a key cut short), then a sound one after it.
-  execute("INSERT INTO preference_log (frame, changes) VALUES (40, x'0105636f696e')");
+  execute("INSERT INTO preference_log (frame, changes) VALUES (40, x'020012636f696e')");
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* insert = nullptr;
