@@ -112,16 +112,22 @@ GameObject* World::instantiate(const Template& t, glm::vec3 position, glm::quat 
 
 void World::prepareInstances(const Template& t, int count) {
   use();
+  // Staging ends however the build does, before what it made goes with `held`.
+  struct Staging {
+    HeldInstance*& at;
+    Staging(HeldInstance*& slot, HeldInstance& held) : at(slot) { at = &held; }
+    ~Staging() { at = nullptr; }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+  };
   for (int i = 0; i < count; ++i) {
     HeldInstance held;
-    staging_ = &held;
     try {
+      Staging staging(staging_, held);
       held.root = SceneBuilder(*this).buildTemplate(t, nullptr);
     } catch (const ContentError&) {
-      staging_ = nullptr;
       return;  // what was built goes with `held`, never having joined the world
     }
-    staging_ = nullptr;
     held_[&t].push_back(std::move(held));
   }
 }
