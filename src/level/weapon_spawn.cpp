@@ -17,6 +17,13 @@ const auto weaponSpawnReflection = ft::reflect<WeaponSpawn>("WeaponSpawn")
                                        .field("SpawnItemNumb", &WeaponSpawn::SpawnItemNumb);
 }  // namespace
 
+// A soldier made ahead (a level's waves) makes its possible drops ahead too: one of each
+// kind, of which its death will take one, so the frame after a death does not build it.
+void WeaponSpawn::prepared() {
+  for (const ft::TemplateRef* t : {&gunTemplate, &healthTemplate, &grenadeTemplate})
+    if (*t) world().prepareInstances(*t->tmpl, 1);
+}
+
 void WeaponSpawn::start() {
   SpawnItemNumb = world().random().range(0, 3);
   world().log().info("Item Number = " + std::to_string(SpawnItemNumb));

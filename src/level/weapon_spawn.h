@@ -24,6 +24,7 @@ class WeaponSpawn : public ft::Component {
  protected:
   void start() override;
   void update() override;
+  void prepared() override;
 
  private:
   void placeItem();

@@ -83,6 +83,9 @@ class Component : public EngineObject {
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  // Once, when the component's object was built ahead (World::prepareInstances) and is held
+  // outside the world, never awoken: it may make ahead what it will spawn in play.
+  virtual void prepared() {}
 
  private:
   GameObject* owner_ = nullptr;

@@ -295,6 +295,7 @@ class World {
   };
   std::unordered_map<const Template*, std::vector<HeldInstance>> held_;
   HeldInstance* staging_ = nullptr;
+  int preparing_ = 0;  // nesting of prepareInstances through prepared() steps
   GameObject* takeHeld(const Template& t);
   // How many of components_ have each reflected class in their lineage (by TypeInfo::index),
   // and how many are outside the reflection: see mayHoldComponentsOf.

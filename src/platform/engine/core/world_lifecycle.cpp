@@ -120,16 +120,30 @@ void World::prepareInstances(const Template& t, int count) {
     Staging(const Staging&) = delete;
     Staging& operator=(const Staging&) = delete;
   };
+  // What held components make ahead in their prepared() steps nests; a template that would
+  // make itself ahead stops a few levels down.
+  constexpr int kMaxNesting = 4;
+  if (preparing_ >= kMaxNesting) return;
+  struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  } nesting(preparing_);
+  std::vector<Component*> made;
   for (int i = 0; i < count; ++i) {
     HeldInstance held;
     try {
       Staging staging(staging_, held);
       held.root = SceneBuilder(*this).buildTemplate(t, nullptr);
     } catch (const ContentError&) {
-      return;  // what was built goes with `held`, never having joined the world
+      break;  // what was built goes with `held`, never having joined the world
     }
+    made.insert(made.end(), held.components.begin(), held.components.end());
     held_[&t].push_back(std::move(held));
   }
+  for (Component* c : made) c->prepared();
 }
 
 size_t World::preparedInstances(const Template& t) const {

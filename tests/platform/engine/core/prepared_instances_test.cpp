@@ -34,6 +34,20 @@ class Marker : public ft::Component {
 const auto markerReflection =
     ft::reflect<Marker>("PreparedMarker").field("target", &Marker::target);
 
+// Makes its drop ahead when it is made ahead itself.
+class Dropper : public ft::Component {
+ public:
+  ft::TemplateRef drop;
+
+ protected:
+  void prepared() override {
+    if (drop) world().prepareInstances(*drop.tmpl, 1);
+  }
+};
+
+const auto dropperReflection =
+    ft::reflect<Dropper>("PreparedDropper").field("drop", &Dropper::drop);
+
 std::shared_ptr<ft::Content> content() {
   auto c = std::make_shared<ft::Content>();
   c->addTemplate("Unit", json::parse(R"({"name": "Unit", "tag": "Enemy", "components": [
@@ -42,6 +56,12 @@ std::shared_ptr<ft::Content> content() {
                    {"name": "Spare", "active": false}]})"));
   c->addTemplate("Broken", json::parse(R"({"name": "Broken", "components": [
       {"type": "PreparedMarker", "target": "Nowhere"}]})"));
+  c->addTemplate("Carrier", json::parse(R"({"name": "Carrier", "children": [
+      {"name": "Bag", "components": [{"type": "PreparedDropper", "drop": "Loot"}]}]})"));
+  c->addTemplate("Loot",
+                 json::parse(R"({"name": "Loot", "components": [{"type": "PreparedMarker"}]})"));
+  c->addTemplate("Loop", json::parse(R"({"name": "Loop", "components": [
+      {"type": "PreparedDropper", "drop": "Loop"}]})"));
   c->addScene("Arena", json::array({{{"name", "Floor"}, {"tag", "Enemy"}}}));
   c->addScene("Other", json::array());
   c->setBuildList({"Arena", "Other"});
@@ -123,6 +143,27 @@ TEST(PreparedInstances, HeldOnesAreDroppedByAReplacingLoadAndWithTheWorld) {
     world.prepareInstances(unit, 1);
   }
   EXPECT_EQ(liveMarkers, 0) << "the world's end frees what it still held";
+}
+
+// What a held instance's components make ahead in their prepared() step is held too, and a
+// template that would make itself ahead stops after a few levels instead of recursing.
+TEST(PreparedInstances, HeldComponentsMakeTheirSpawnsAhead) {
+  auto shared = content();
+  ft::World world(ft::WorldOptions{shared, nullptr, 0});
+  world.loadSceneNow("Arena");
+  world.prepareInstances(*shared->findTemplate("Carrier"), 2);
+  EXPECT_EQ(world.preparedInstances(*shared->findTemplate("Carrier")), 2u);
+  EXPECT_EQ(world.preparedInstances(*shared->findTemplate("Loot")), 2u);
+  EXPECT_EQ(liveMarkers, 2);
+  ft::GameObject* loot = world.instantiate(*shared->findTemplate("Loot"));
+  ASSERT_NE(loot, nullptr);
+  EXPECT_EQ(loot->getComponent<Marker>()->awakened, 1);
+  EXPECT_EQ(world.preparedInstances(*shared->findTemplate("Loot")), 1u);
+
+  const ft::Template& loop = *shared->findTemplate("Loop");
+  world.prepareInstances(loop, 1);
+  EXPECT_GE(world.preparedInstances(loop), 1u);
+  EXPECT_LE(world.preparedInstances(loop), 8u);
 }
 
 TEST(PreparedInstances, ATemplateThatDoesNotBuildIsNotHeldAndStillReportsItsFault) {
