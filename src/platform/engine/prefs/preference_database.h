@@ -80,7 +80,8 @@ class PreferenceDatabase {
   // (what it read at open plus what it appended since); 0 after a fold.
   size_t foldableBytes() const { return foldableBytes_; }
   // A session that never loads a scene folds inside the commit that takes the log past this,
-  // never waiting for a lock; such a fold costs about a millisecond (see docs/performance.md).
+  // never waiting for a lock; such a fold of this store's own frames costs about 0.2 ms (see
+  // docs/performance.md).
   static constexpr size_t kFoldInCommitBytes = 256 * 1024;
 
   uint64_t statementsRun() const { return statementsRun_; }
