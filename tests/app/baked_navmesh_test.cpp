@@ -11,22 +11,17 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/navigation.h"
 #include "platform/npcai/soldier.h"
+#include "support/shipped_content.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-const std::shared_ptr<const ft::Content>& content() {
-  static const std::shared_ptr<const ft::Content> c =
-      ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
-  return c;
-}
-
 TEST(BakedNavMesh, EveryMapStartsItsLevelWithABakedMesh) {
   for (const char* map : {"Map1", "Map2", "Map3"}) {
     for (uint64_t seed = 1; seed <= 6; ++seed) {
       SCOPED_TRACE(std::string(map) + ", seed " + std::to_string(seed));
-      ft::World world{ft::WorldOptions{content(), nullptr, seed}};
+      ft::World world{ft::WorldOptions{ft::test::shippedContent(), nullptr, seed}};
       world.loadScene(map);
       for (int i = 0; i < 60 * 20 && ft::Soldier::living(world, ft::Soldier::Team::Enemy).empty();
            ++i)
@@ -42,7 +37,7 @@ TEST(BakedNavMesh, EveryMapStartsItsLevelWithABakedMesh) {
 TEST(BakedNavMesh, TheBotsPlaysBuildNoMesh) {
   for (int gameType : {0, 1}) {
     SCOPED_TRACE(gameType == 0 ? "normal" : "team death match");
-    ft::World world{ft::WorldOptions{content(), nullptr, 3}};
+    ft::World world{ft::WorldOptions{ft::test::shippedContent(), nullptr, 3}};
     ft::app::Bot bot(world, ft::app::Skill::Regular, 3, ft::app::PlayPlan{gameType, 0, {}});
     world.loadScene(0);
     for (int i = 0; i < 60 * 60 * 10 && bot.stats().levelsPlayed < 2; ++i) {

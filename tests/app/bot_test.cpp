@@ -13,21 +13,16 @@
 #include "platform/fpskit/weapon_behavior.h"
 #include "platform/npcai/soldier.h"
 #include "state/pref_keys.h"
+#include "support/shipped_content.h"
 
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-const std::shared_ptr<const ft::Content>& content() {
-  static const std::shared_ptr<const ft::Content> c =
-      ft::Content::loadAndValidate(FIRETEAM_CONTENT_DIR);
-  return c;
-}
-
 // Level 1 of map 1 with its first soldier standing still 14 m in front of the player, and
 // no more soldiers to come; a wall 7 m out when `wall` is set.
 struct StandingSoldier {
-  ft::World world{ft::WorldOptions{content(), nullptr, 5}};
+  ft::World world{ft::WorldOptions{ft::test::shippedContent(), nullptr, 5}};
   ft::app::Bot bot{world};
   ft::Soldier* soldier = nullptr;
 
@@ -82,7 +77,7 @@ TEST(Bot, DoesNotFireAtASoldierHiddenBehindCover) {
 }
 
 TEST(Bot, BuysTheDearestAffordableGunThroughTheStore) {
-  ft::World world{ft::WorldOptions{content(), nullptr, 3}};
+  ft::World world{ft::WorldOptions{ft::test::shippedContent(), nullptr, 3}};
   world.prefs().setInt(game::keys::HighScore, 5500);
   ft::app::Bot bot(world);
   world.loadScene(0);
@@ -100,7 +95,7 @@ TEST(Bot, BuysTheDearestAffordableGunThroughTheStore) {
 TEST(Bot, ASeedPlaysTheSameAtEverySkill) {
   for (auto skill : {ft::app::Skill::Novice, ft::app::Skill::Regular, ft::app::Skill::Veteran}) {
     auto run = [&] {
-      ft::World world{ft::WorldOptions{content(), nullptr, 11}};
+      ft::World world{ft::WorldOptions{ft::test::shippedContent(), nullptr, 11}};
       ft::app::Bot bot(world, skill, 11);
       world.loadScene(0);
       for (int i = 0; i < 60 * 240 && bot.stats().levelsPlayed == 0; ++i) {
