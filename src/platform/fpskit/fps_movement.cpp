@@ -87,7 +87,7 @@ glm::vec3 FpsMovement::slide(glm::vec3 centre, glm::vec3 move) const {
       break;
     }
     std::optional<RaycastHit> nearest;
-    for (float h : probeHeights()) {
+    for (float h : heights) {
       auto hit =
           kit::raycastPast(physics, centre + glm::vec3(0, h, 0), dir, dist + 2.0f * clearance,
                            layers::kDefaultRaycastLayers, &gameObject());
@@ -130,7 +130,7 @@ glm::vec3 FpsMovement::depenetrate(glm::vec3 centre) const {
   for (int k = 0; k < kRadialProbes; ++k) {
     float a = glm::radians(360.0f * static_cast<float>(k) / kRadialProbes);
     glm::vec3 dir{std::sin(a), 0.0f, std::cos(a)};
-    for (float h : probeHeights()) {
+    for (float h : heights) {
       auto hit = kit::raycastPast(physics, centre + glm::vec3(0, h, 0), dir, clearance,
                                   layers::kDefaultRaycastLayers, &gameObject());
       if (!hit) continue;
