@@ -70,6 +70,7 @@ const char* invalidSetting(const NavBuildSettings& s) {
 }
 
 constexpr float kMaxTileCoordinate = 1e5f;
+constexpr float kMinTileExtent = 0.5f;  // metres; a map narrower than that has no walkable room
 
 // What Detour reads of a tile without checking it: the header's counts against the data's size
 // and every index into the tile's own arrays. Null when the tile is sound.
@@ -96,6 +97,14 @@ const char* unsoundTile(const std::vector<unsigned char>& data) {
   for (float f : {h.walkableHeight, h.walkableRadius, h.walkableClimb, h.bmin[0], h.bmin[1],
                   h.bmin[2], h.bmax[0], h.bmax[1], h.bmax[2], h.bvQuantFactor}) {
     if (!near(f)) return "a number in its header is out of range";
+  }
+  // A lone tile at the grid's origin, as the builder makes it: Detour finds polygons by the
+  // tile cell a point falls in, whose size is the tile's extent, so a tile placed elsewhere is
+  // never found and a sliver of a tile makes every query walk millions of cells.
+  if (h.x != 0 || h.y != 0 || h.layer != 0) return "not a tile this builder makes";
+  if (!(h.bmax[0] - h.bmin[0] >= kMinTileExtent && h.bmax[2] - h.bmin[2] >= kMinTileExtent &&
+        h.bmax[1] >= h.bmin[1] && h.bvQuantFactor > 0.0f)) {
+    return "its bounds are too small or its bounding volume scale is not positive";
   }
   const auto bytes = [](std::size_t n) { return (n + 3) & ~std::size_t{3}; };
   const std::size_t expected = bytes(sizeof(dtMeshHeader)) +
@@ -125,6 +134,7 @@ const char* unsoundTile(const std::vector<unsigned char>& data) {
   std::memcpy(polys.data(), data.data() + at, sizeof(dtPoly) * polys.size());
   for (const dtPoly& p : polys) {
     if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON) return "a polygon's size is wrong";
+    if (p.getType() != DT_POLYTYPE_GROUND) return "a polygon is not of the ground kind";
     for (int j = 0; j < p.vertCount; ++j) {
       if (p.verts[j] >= h.vertCount) return "a polygon names a vertex it does not have";
       const unsigned short nei = p.neis[j];

@@ -160,6 +160,24 @@ TEST(NavMeshCache, ADamagedFileIsRefusedWithItsNameAndWhatIsWrong) {
          reseal(b);
        },
        "names a vertex it does not have"},
+      // Files Detour would take and then never find a polygon in, or walk millions of tile
+      // cells for each query: the tile's header words (x at 2, bmin at 18, bmax at 21).
+      {"a tile placed off the grid's origin, checksum made again",
+       [&](auto& b) {
+         const int x = 1;
+         std::memcpy(b.data() + tileAt + 2 * 4, &x, 4);
+         reseal(b);
+       },
+       "not a tile this builder makes"},
+      {"a sliver of a tile, checksum made again",
+       [&](auto& b) {
+         float minX = 0.0f;
+         std::memcpy(&minX, b.data() + tileAt + 18 * 4, 4);
+         const float maxX = minX + 1e-4f;
+         std::memcpy(b.data() + tileAt + 21 * 4, &maxX, 4);
+         reseal(b);
+       },
+       "bounds are too small"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
