@@ -19,11 +19,17 @@ struct Log::Impl {
   spdlog::logger logger{"fireteam"};
   bool consoleOn = false;
 
+  // With no sink listening the logger is switched off, so that it does not format, stamp and
+  // flush each line for nobody (a flush of stderr per line); the kept copy is all there is then.
+  void relevel() {
+    logger.set_level(consoleOn || file ? spdlog::level::trace : spdlog::level::off);
+  }
+
   Impl() : console(std::make_shared<spdlog::sinks::stderr_sink_st>()) {
     console->set_pattern("[%l] %v");
     console->set_level(spdlog::level::off);
     logger.sinks().push_back(console);
-    logger.set_level(spdlog::level::trace);
+    relevel();
     // Lines are few and a crash should not lose the last of them.
     logger.flush_on(spdlog::level::trace);
   }
@@ -39,10 +45,7 @@ void Log::info(std::string text) { add(Level::Info, std::move(text)); }
 void Log::error(std::string text) { add(Level::Error, std::move(text)); }
 
 void Log::add(Level level, std::string text) {
-  // With no sink listening, spdlog would still format, stamp and flush each line (a flush of
-  // stderr per line); the kept copy below is all there is to do then.
-  if (impl_->consoleOn || impl_->file)
-    impl_->logger.log(level == Level::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
+  impl_->logger.log(level == Level::Error ? spdlog::level::err : spdlog::level::info, "{}", text);
   impl_->lines.push_back(Line{level, std::move(text)});
 }
 
@@ -58,6 +61,7 @@ void Log::clear() { impl_->lines.clear(); }
 void Log::setConsole(bool on) {
   impl_->consoleOn = on;
   impl_->console->set_level(on ? spdlog::level::trace : spdlog::level::off);
+  impl_->relevel();
 }
 
 void Log::setFile(const std::filesystem::path& path) {
@@ -78,6 +82,7 @@ void Log::setFile(const std::filesystem::path& path) {
   }
   if (file) sinks.push_back(file);
   impl_->file = std::move(file);
+  impl_->relevel();
 }
 
 }  // namespace ft
