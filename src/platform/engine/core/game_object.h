@@ -177,7 +177,7 @@ class GameObject final : public EngineObject {
   uint32_t ownObservers_ = 0;
   uint32_t subtreeObservers_ = 0;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kUntagged};
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true when the world activates it

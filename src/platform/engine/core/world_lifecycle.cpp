@@ -538,6 +538,8 @@ std::vector<GameObject*> World::allObjects() const {
 std::vector<Component*> World::findComponentsOfType(const TypeInfo& type,
                                                     bool includeInactive) const {
   std::vector<Component*> out;
+  // Only reflected components can match, and those are counted per class along their lineage.
+  if (type.index >= componentsOfType_.size() || componentsOfType_[type.index] == 0) return out;
   for (auto& o : objects_) {
     if (o->destroying() || (!includeInactive && !o->activeInHierarchy_)) continue;
     for (auto& c : o->components_)
