@@ -16,6 +16,10 @@ namespace ft {
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponent<Rigidbody>(); }
 
+// Made ahead with its instance: so is the Bullet side of its body, which its first enable
+// (a wave's arrival, a soldier's death for its ragdoll) then only places and adds.
+void Collider::prepared() { world().service<Physics>().prepareBody(*this); }
+
 void Collider::onEnable() {
   if (!body_) body_ = world().service<Physics>().addBody(*this);
 }

@@ -27,6 +27,7 @@ class Collider : public Component {
   friend class Physics;
   friend class Rigidbody;
   virtual void describe(ShapeDesc& shape) const = 0;
+  void prepared() override;
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;

@@ -31,6 +31,7 @@ Physics::Physics(World& world)
       moves_(world.onTransformChanged([this](GameObject& o) { markMoved(o); })) {
   // Room for a crowd's hit boxes around one spot, so the frame's queries do not allocate.
   nearUsers_.reserve(kNearReserve);
+  delivering_.reserve(kDeliveringReserve);
 }
 
 Physics::~Physics() = default;
@@ -64,6 +65,12 @@ uint32_t Physics::addBody(Collider& c) {
   c.gameObject().addTransformObserver();
   if (d.kind == BodyKind::Dynamic) dynamic_.emplace_back(id, &c);
   return id;
+}
+
+void Physics::prepareBody(const Collider& c) {
+  ShapeDesc shape;
+  c.describe(shape);
+  world_->prepareBody(shape, c.transform().lossyScale());
 }
 
 void Physics::removeBody(uint32_t body) {
@@ -138,9 +145,10 @@ void Physics::fixedStep(float dt) {
   syncMovedBodies();
   world_->step(dt);
   writeBackDynamicBodies();
-  // Deliver on a copy: callbacks may add or remove bodies.
-  std::vector<Contact> contacts = world_->newContacts();
-  for (auto& c : contacts) deliver(c);
+  // Deliver from a copy (kept, so a step with touches does not allocate): callbacks may add
+  // or remove bodies.
+  delivering_.assign(world_->newContacts().begin(), world_->newContacts().end());
+  for (const Contact& c : delivering_) deliver(c);
 }
 
 void Physics::deliver(const Contact& contact) {

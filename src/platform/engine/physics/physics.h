@@ -77,8 +77,13 @@ class Physics : public WorldService {
   // (test drivers and the scenario runner's pickups).
   void sendTriggerEnter(GameObject& receiver, Collider& other);
 
+  // The instances made ahead are gone, so are the bodies made ahead for their colliders.
+  void heldInstancesDropped() override { world_->dropPreparedBodies(); }
+
   // Collider bookkeeping.
   uint32_t addBody(Collider& collider);
+  // For a collider made ahead (held, not yet enabled): its body's Bullet side, made now.
+  void prepareBody(const Collider& collider);
   void removeBody(uint32_t body);
   void markMoved(GameObject& object);
   Collider* colliderOf(uint32_t body) const;
@@ -103,6 +108,8 @@ class Physics : public WorldService {
   static constexpr size_t kNearReserve = 256;
   mutable std::vector<uint64_t> nearUsers_;  // kept for collidersNear
   std::vector<GameObject*> markStack_;
+  static constexpr size_t kDeliveringReserve = 64;
+  std::vector<Contact> delivering_;  // the step's new contacts, as deliver() goes through them
   std::vector<std::pair<uint32_t, Handle<Collider>>> dynamic_;
   std::unordered_map<uint32_t, Handle<Collider>> colliders_;
   bool writingBack_ = false;

@@ -74,6 +74,12 @@ QueryBody queryBodyOf(const PhysicsBody& body) {
   return q;
 }
 
+// What the collision shape is made from (the offset is the body's, not the shape's).
+bool sameCollisionShape(const shapes::ScaledShape& a, const shapes::ScaledShape& b) {
+  return a.kind == b.kind && a.halfExtents == b.halfExtents && a.radius == b.radius &&
+         a.halfSegment == b.halfSegment;
+}
+
 uint64_t pairKey(BodyId a, BodyId b) {
   if (a > b) std::swap(a, b);
   return (uint64_t{a} << 32) | b;
@@ -101,12 +107,43 @@ PhysicsWorld::Impl::Impl() {
   // Static bodies only move through setPose, which refreshes their bounds itself.
   world.setForceUpdateAllAabbs(false);
   world.setGravity(toBt(gravity));
+  // Room for the touches of a busy step, so that the first ones do not allocate.
+  constexpr size_t kTouches = 64;
+  contacts.reserve(kTouches);
+  touching.reserve(2 * kTouches);
+  scratchKeys.reserve(2 * kTouches);
 }
 
 PhysicsWorld::Impl::~Impl() {
   for (auto& [id, body] : bodies) {
     if (body->inWorld) world.removeRigidBody(body->rigid.get());
   }
+}
+
+std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::makeBody(const shapes::ScaledShape& shape,
+                                                          const btTransform& start) {
+  auto body = std::make_unique<PhysicsBody>();
+  body->shape = shape;
+  body->collisionShape = makeShape(shape);
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->collisionShape.get());
+  info.m_startWorldTransform = start;
+  body->rigid = std::make_unique<btRigidBody>(info);
+  body->rigid->setUserPointer(body.get());
+  return body;
+}
+
+PhysicsWorld::Impl::Prepared* PhysicsWorld::Impl::preparedFor(const shapes::ScaledShape& shape) {
+  for (Prepared& p : prepared)
+    if (sameCollisionShape(p.shape, shape)) return &p;
+  return nullptr;
+}
+
+std::unique_ptr<PhysicsBody> PhysicsWorld::Impl::takePrepared(const shapes::ScaledShape& shape) {
+  Prepared* p = preparedFor(shape);
+  if (!p || p->bodies.empty()) return nullptr;
+  std::unique_ptr<PhysicsBody> body = std::move(p->bodies.back());
+  p->bodies.pop_back();
+  return body;
 }
 
 PhysicsBody* PhysicsWorld::Impl::find(BodyId id) {
@@ -404,7 +441,19 @@ PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 BodyId PhysicsWorld::add(const BodyDesc& desc) {
-  auto body = std::make_unique<PhysicsBody>();
+  const shapes::ScaledShape shape = shapes::scaleShape(desc.shape, desc.scale);
+  const btTransform start = bodyTransform(desc.position, desc.rotation, shape.offset);
+  std::unique_ptr<PhysicsBody> body = impl_->takePrepared(shape);
+  if (body) {
+    // Never in the world nor configured: placed where it would have been made, the rest of
+    // its state is still what its construction gave it, and configure() below sets what
+    // construction derived from the pose.
+    body->shape = shape;
+    body->rigid->setWorldTransform(start);
+    body->rigid->setInterpolationWorldTransform(start);
+  } else {
+    body = Impl::makeBody(shape, start);
+  }
   body->id = impl_->nextId++;
   body->user = desc.user;
   body->shapeDesc = desc.shape;
@@ -415,19 +464,27 @@ BodyId PhysicsWorld::add(const BodyDesc& desc) {
   body->useGravity = desc.useGravity;
   body->layer = validLayer(desc.layer);
   body->group = desc.group;
-  body->shape = shapes::scaleShape(desc.shape, desc.scale);
-  body->collisionShape = makeShape(body->shape);
-
-  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, body->collisionShape.get());
-  info.m_startWorldTransform = bodyTransform(desc.position, desc.rotation, body->shape.offset);
-  body->rigid = std::make_unique<btRigidBody>(info);
-  body->rigid->setUserPointer(body.get());
   impl_->configure(*body);
   impl_->attach(*body);
 
   const BodyId id = body->id;
   impl_->bodies.emplace(id, std::move(body));
   return id;
+}
+
+void PhysicsWorld::prepareBody(const ShapeDesc& shapeDesc, glm::vec3 scale) {
+  const shapes::ScaledShape shape = shapes::scaleShape(shapeDesc, scale);
+  Impl::Prepared* p = impl_->preparedFor(shape);
+  if (!p) p = &impl_->prepared.emplace_back(Impl::Prepared{shape, {}});
+  p->bodies.push_back(Impl::makeBody(shape, btTransform::getIdentity()));
+}
+
+void PhysicsWorld::dropPreparedBodies() { impl_->prepared.clear(); }
+
+size_t PhysicsWorld::preparedBodies() const {
+  size_t n = 0;
+  for (const Impl::Prepared& p : impl_->prepared) n += p.bodies.size();
+  return n;
 }
 
 void PhysicsWorld::remove(BodyId id, bool wakeNeighbours) {

@@ -102,6 +102,13 @@ class PhysicsWorld {
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   BodyId add(const BodyDesc& desc);
+  // Makes ahead the Bullet side of a body of this shape and scale (its collision shape and
+  // rigid body, outside the world): the next add() of such a body takes it, so a body that
+  // comes in play (a ragdoll, a wave's hit boxes) costs no allocation or construction then.
+  // The body added is the same as one made on the spot.
+  void prepareBody(const ShapeDesc& shape, glm::vec3 scale);
+  void dropPreparedBodies();  // those made ahead and not taken
+  size_t preparedBodies() const;
   // `wakeNeighbours` false: nothing is left to fall (the whole world is being torn down).
   void remove(BodyId id, bool wakeNeighbours = true);
   size_t bodyCount() const;

@@ -54,6 +54,22 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
 };
 
+// The solver's work arrays grow the first time a step has that many contacts to solve (a
+// crate landing, a ragdoll hitting the ground) and keep their size after; room made up front
+// for a few resting boxes keeps those steps from allocating. Only the capacity differs.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+ public:
+  ReservedSolver() {
+    constexpr int kBodies = 64;
+    constexpr int kContacts = 128;  // points: four for a box resting on another
+    m_tmpSolverBodyPool.reserve(kBodies);
+    m_tmpSolverContactConstraintPool.reserve(kContacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * kContacts);
+    m_orderTmpConstraintPool.reserve(kContacts);
+    m_orderFrictionConstraintPool.reserve(2 * kContacts);
+  }
+};
+
 struct PhysicsWorld::Impl {
   // Decides, once per new broadphase pair, whether the pair meets at all.
   struct PairFilter final : btOverlapFilterCallback {
@@ -64,6 +80,12 @@ struct PhysicsWorld::Impl {
   Impl();
   ~Impl();
 
+  // A body with its Bullet parts made (shape, rigid body at `start`), nothing else set.
+  static std::unique_ptr<PhysicsBody> makeBody(const shapes::ScaledShape& shape,
+                                               const btTransform& start);
+  std::unique_ptr<PhysicsBody> takePrepared(const shapes::ScaledShape& shape);
+  struct Prepared;
+  Prepared* preparedFor(const shapes::ScaledShape& shape);  // null: none of that shape yet
   PhysicsBody* find(BodyId id);
   const PhysicsBody* find(BodyId id) const;
   bool pairAllowed(const PhysicsBody& a, const PhysicsBody& b) const;
@@ -87,7 +109,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  ReservedSolver solver;
   DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter;
 
@@ -95,6 +117,12 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::unordered_map<BodyId, std::unique_ptr<PhysicsBody>> bodies;
   BodyId nextId = 1;
+  // Bodies made ahead (prepareBody), never in the world, by the shape they were made for.
+  struct Prepared {
+    shapes::ScaledShape shape;
+    std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  };
+  std::vector<Prepared> prepared;
 
   std::vector<Contact> contacts;
   std::vector<uint64_t> touching;  // sorted pair keys touching after the last step

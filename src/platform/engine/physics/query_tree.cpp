@@ -19,6 +19,11 @@ constexpr uint32_t kLeafSize = 4;
 // moves per body (a few frames of a crowd running), at least kMinMovesPerBuild.
 constexpr size_t kMovesPerBuild = 8;
 constexpr size_t kMinMovesPerBuild = 256;
+// Bodies that came since the build are tested one by one by every query, and those that went
+// leave holes; the tree is built anew once they are more than an eighth of the bodies, at
+// least kMinChangesPerBuild (a wave's arrival, a death, a crate pay no build in their frame).
+constexpr size_t kChangesShare = 8;
+constexpr size_t kMinChangesPerBuild = 16;
 // Bounds are widened a little so that rounding never puts a shape's surface outside them.
 constexpr float kBoundsPad = 0.02f;
 constexpr float kRelativePad = 1.0e-5f;
@@ -95,7 +100,6 @@ QueryTree::Slot QueryTree::add(const QueryBody& body) {
   items_.emplace_back();
   cold_.emplace_back();
   cold_.back().slot = slot;
-  structureChanged_ = true;
   update(slot, body);
   return slot;
 }
@@ -103,6 +107,14 @@ QueryTree::Slot QueryTree::add(const QueryBody& body) {
 void QueryTree::remove(Slot slot) {
   assert(slot < where_.size());
   const uint32_t index = where_[slot];
+  freeSlots_.push_back(slot);
+  if (index < built_) {
+    // A hole in its leaf until the next build: never hit, its box left in the tree's boxes.
+    items_[index].layerBit = 0;
+    cold_[index] = Cold{};
+    ++holes_;
+    return;
+  }
   if (index + 1 != items_.size()) {
     items_[index] = items_.back();
     cold_[index] = cold_.back();
@@ -110,8 +122,6 @@ void QueryTree::remove(Slot slot) {
   }
   items_.pop_back();
   cold_.pop_back();
-  freeSlots_.push_back(slot);
-  structureChanged_ = true;
 }
 
 void QueryTree::update(Slot slot, const QueryBody& body) {
@@ -139,7 +149,7 @@ void QueryTree::update(Slot slot, const QueryBody& body) {
   item.size = body.shape.kind == ShapeKind::Box
                   ? body.shape.halfExtents
                   : glm::vec3(body.shape.radius, body.shape.halfSegment, 0.0f);
-  if (structureChanged_) return;
+  if (index >= built_) return;
   ++moves_;
   const SlotRef leaf = leafOf_[index];
   if (!dirty_[flagOf(leaf)]) dirty_[flagOf(leaf)] = 1, dirtyLeaves_.push_back(leaf);
@@ -183,7 +193,9 @@ void QueryTree::refit() {
 }
 
 void QueryTree::prepare() {
-  if (structureChanged_ || moves_ >= std::max(kMinMovesPerBuild, kMovesPerBuild * items_.size())) {
+  const size_t changes = items_.size() - built_ + holes_;
+  if (changes > std::max(kMinChangesPerBuild, items_.size() / kChangesShare) ||
+      moves_ >= std::max(kMinMovesPerBuild, kMovesPerBuild * items_.size())) {
     rebuild();
   } else if (!dirtyLeaves_.empty()) {
     refit();
@@ -195,21 +207,28 @@ void QueryTree::rebuild() {
   dirtyLeaves_.clear();
   nodes_.clear();
   parentOf_.clear();
-  nodes_.reserve(items_.size());
-  parentOf_.reserve(items_.size());
-  leafOf_.resize(items_.size());
+  order_.clear();
+  for (uint32_t i = 0; i < items_.size(); ++i)
+    if (cold_[i].slot != kHole) order_.push_back(i);
+  const auto count = static_cast<uint32_t>(order_.size());
+  nodes_.reserve(count);
+  parentOf_.reserve(count);
+  leafOf_.resize(count);
   moves_ = 0;
-  structureChanged_ = false;
+  holes_ = 0;
+  built_ = count;
   root_ = Child{};
-  if (items_.empty()) return;
-  order_.resize(items_.size());
-  for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
-  root_ = build(0, static_cast<uint32_t>(items_.size()), kRootSlot, 0, rootLo_, rootHi_);
+  if (count == 0) {
+    items_.clear();
+    cold_.clear();
+    return;
+  }
+  root_ = build(0, count, kRootSlot, 0, rootLo_, rootHi_);
   dirty_.assign(nodes_.size() * 2 + 1, 0);
-  // The bodies of a leaf lie side by side, in the order of the tree. The arrays swap with
-  // kept ones, so a build in play allocates nothing.
-  spareItems_.resize(items_.size());
-  spareCold_.resize(cold_.size());
+  // The bodies of a leaf lie side by side, in the order of the tree, holes left out. The
+  // arrays swap with kept ones, so a build in play allocates nothing.
+  spareItems_.resize(count);
+  spareCold_.resize(count);
   for (uint32_t i = 0; i < order_.size(); ++i) {
     spareItems_[i] = items_[order_[i]];
     spareCold_[i] = cold_[order_[i]];
@@ -217,6 +236,12 @@ void QueryTree::rebuild() {
   }
   items_.swap(spareItems_);
   cold_.swap(spareCold_);
+  // Room for the bodies that may come before the next build, so their arrival (a wave, a
+  // crate) does not grow the arrays in its frame.
+  const size_t room = count + std::max(kMinChangesPerBuild, count / kChangesShare) + 1;
+  items_.reserve(room);
+  cold_.reserve(room);
+  where_.reserve(room);
 }
 
 // Splits at the median of the box centres along their widest spread: a balanced tree, so its
@@ -299,7 +324,7 @@ std::optional<BodyHit> QueryTree::raycast(glm::vec3 origin, glm::vec3 dir, float
   std::array<Entry, kMaxDepth + 2> stack;
   size_t top = 0;
   float entry = 0.0f;
-  if (ray.enters(rootLo_, rootHi_, best, entry)) stack[top++] = {root_, entry};
+  if (built_ > 0 && ray.enters(rootLo_, rootHi_, best, entry)) stack[top++] = {root_, entry};
   while (top > 0) {
     const Entry e = stack[--top];
     if (e.entry > best) continue;
@@ -321,6 +346,7 @@ std::optional<BodyHit> QueryTree::raycast(glm::vec3 origin, glm::vec3 dir, float
       stack[top++] = {node.child[1], t1};
     }
   }
+  for (size_t i = built_; i < items_.size(); ++i) visit(items_[i]);
   if (!hit) return std::nullopt;
   BodyHit out;
   out.body = hit->id;
@@ -343,18 +369,20 @@ void QueryTree::touchingBounds(glm::vec3 lo, glm::vec3 hi, uint32_t layerMask, b
                                std::vector<uint64_t>& users) {
   users.clear();
   prepare();
-  if (items_.empty() || !boxesTouch(lo, hi, rootLo_, rootHi_)) return;
+  auto visit = [&](size_t i) {
+    const Item& item = items_[i];
+    if ((layerMask & item.layerBit) == 0 || (item.trigger && !hitTriggers)) return;
+    if (boxesTouch(lo, hi, item.lo, item.hi)) users.push_back(cold_[i].body.user);
+  };
+  for (size_t i = built_; i < items_.size(); ++i) visit(i);
+  if (built_ == 0 || !boxesTouch(lo, hi, rootLo_, rootHi_)) return;
   std::array<Child, kMaxDepth + 2> stack;
   size_t top = 0;
   stack[top++] = root_;
   while (top > 0) {
     const Child c = stack[--top];
     if (c.count > 0) {
-      for (uint32_t i = c.index; i < c.index + c.count; ++i) {
-        const Item& item = items_[i];
-        if ((layerMask & item.layerBit) == 0 || (item.trigger && !hitTriggers)) continue;
-        if (boxesTouch(lo, hi, item.lo, item.hi)) users.push_back(cold_[i].body.user);
-      }
+      for (uint32_t i = c.index; i < c.index + c.count; ++i) visit(i);
       continue;
     }
     const Node& node = nodes_[c.index];

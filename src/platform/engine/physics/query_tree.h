@@ -1,8 +1,10 @@
 // The bodies as ray queries see them: a compact bounding-volume tree kept beside Bullet's
 // broadphase, with each body's pose, shape and filter inline so that a ray reads a few
 // contiguous arrays instead of chasing Bullet's scattered nodes and bodies. PhysicsWorld keeps
-// it current (add, remove, move); the next query refits the boxes above what moved, or builds
-// the tree anew after bodies came or went or moved far.
+// it current (add, remove, move); the next query refits the boxes above what moved. A body that
+// comes waits in a short list beside the tree and one that goes leaves a hole, so the frame a
+// body comes or goes in pays no build; the tree is built anew once bodies moved far or enough
+// came and went.
 #pragma once
 
 #include <cstdint>
@@ -34,7 +36,7 @@ class QueryTree {
   Slot add(const QueryBody& body);
   void remove(Slot slot);
   void update(Slot slot, const QueryBody& body);  // pose, shape or filter changed
-  size_t size() const { return items_.size(); }
+  size_t size() const { return items_.size() - holes_; }
 
   // Nearest hit along the unit ray up to maxDistance; equal distances go to the smaller id.
   // A body the ray starts inside is not hit.
@@ -59,8 +61,9 @@ class QueryTree {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 size{0.0f};  // box: half extents; sphere: radius; capsule: radius, half segment
   };
+  static constexpr Slot kHole = ~0u;  // the place of a body that left the tree since its build
   struct Cold {
-    Slot slot = 0;
+    Slot slot = kHole;
     QueryBody body;
   };
   // A child of a node: an inner node (count 0), or a leaf of `count` items from `index`.
@@ -85,8 +88,11 @@ class QueryTree {
   void boxOf(SlotRef at, glm::vec3*& lo, glm::vec3*& hi);
   size_t flagOf(SlotRef at) const { return at == kRootSlot ? nodes_.size() * 2 : at; }
 
+  // The tree's bodies (holes among them) in [0, built_), those added since its build after.
   std::vector<Item> items_;
   std::vector<Cold> cold_;
+  uint32_t built_ = 0;
+  size_t holes_ = 0;
   std::vector<Item> spareItems_;  // kept for the next build
   std::vector<Cold> spareCold_;
   std::vector<uint32_t> order_;  // scratch of the build
@@ -99,8 +105,7 @@ class QueryTree {
   std::vector<SlotRef> leafOf_;    // per item: where its leaf's box is kept
   std::vector<uint8_t> dirty_;     // per slot (flagOf): a leaf whose bodies moved
   std::vector<SlotRef> dirtyLeaves_;
-  bool structureChanged_ = true;
-  size_t moves_ = 0;  // since the last build
+  size_t moves_ = 0;  // of the tree's bodies, since its build
 };
 
 }  // namespace ft

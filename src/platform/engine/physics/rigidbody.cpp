@@ -9,6 +9,19 @@ namespace ft {
 
 Collider* Rigidbody::collider() const { return gameObject().getComponent<Collider>(); }
 
+// Made ahead with its instance: when its collider comes before it on the object, the first
+// enable below makes that collider's body a second time, so one more body of its shape is
+// made ahead beside the one the collider makes (Collider::prepared).
+void Rigidbody::prepared() {
+  Collider* c = collider();
+  if (!c) return;
+  for (const auto& component : gameObject().components()) {
+    if (component.get() == this) return;
+    if (component.get() == c) break;
+  }
+  world().service<Physics>().prepareBody(*c);
+}
+
 void Rigidbody::onEnable() {
   // A collider enabled before this body was created as a static body: make it ours.
   if (Collider* c = collider()) c->refresh();

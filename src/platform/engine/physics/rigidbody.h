@@ -27,6 +27,7 @@ class Rigidbody : public Component {
   bool kinematic_ = false;  // the data-file value ("isKinematic"); use setKinematic at run time
 
  protected:
+  void prepared() override;
   void onEnable() override;
 
  private:

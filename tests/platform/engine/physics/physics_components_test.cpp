@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/engine/content/content.h"
+#include "platform/engine/content/template.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_mesh_agent.h"
 #include "platform/engine/physics/collider.h"
@@ -45,6 +49,38 @@ ft::GameObject& ball(ft::World& w, glm::vec3 at) {
   b.addComponent<ft::SphereCollider>()->radius = 0.5f;
   b.addComponent<ft::Rigidbody>();
   return b;
+}
+
+// The colliders of an instance made ahead have their bodies made ahead too: one each, and one
+// more for a collider whose rigid body comes after it (its first enable makes the body anew).
+// The instance's activation takes every one of them, and the crate still falls and lands.
+TEST(PhysicsComponents, CollidersMadeAheadHaveTheirBodiesMadeAhead) {
+  auto content = std::make_shared<ft::Content>();
+  content->addTemplate("Crate", nlohmann::json::parse(R"({"name": "Crate", "components": [
+      {"type": "BoxCollider"}, {"type": "Rigidbody"}],
+      "children": [{"name": "Trigger", "components": [
+          {"type": "SphereCollider", "radius": 1.2, "isTrigger": true}]}]})"));
+  content->addTemplate("Flipped", nlohmann::json::parse(R"({"name": "Flipped", "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider"}]})"));
+  content->addScene("Arena", nlohmann::json::array());
+  content->setBuildList({"Arena"});
+  ft::World w(ft::WorldOptions{content, nullptr, 0});
+  w.loadSceneNow("Arena");
+  ground(w);
+  ft::PhysicsWorld& bodies = w.service<ft::Physics>().bodies();
+  w.prepareInstances(*content->findTemplate("Crate"), 2);
+  EXPECT_EQ(bodies.preparedBodies(), 6u);
+  w.prepareInstances(*content->findTemplate("Flipped"), 1);
+  EXPECT_EQ(bodies.preparedBodies(), 7u) << "a rigid body before its collider remakes nothing";
+  ft::GameObject* crate = w.instantiate(*content->findTemplate("Crate"), {0, 3, 0}, {1, 0, 0, 0});
+  EXPECT_EQ(bodies.preparedBodies(), 4u);
+  w.instantiate(*content->findTemplate("Flipped"), {5, 3, 0}, {1, 0, 0, 0});
+  EXPECT_EQ(bodies.preparedBodies(), 3u);
+  w.stepFrames(120, kDt);
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  w.loadScene("Arena");
+  w.step(kDt);
+  EXPECT_EQ(bodies.preparedBodies(), 0u) << "dropped with the instances still held";
 }
 
 TEST(PhysicsComponents, ADroppedBallRestsOnTheGroundAndMovesItsObject) {

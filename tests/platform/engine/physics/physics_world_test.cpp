@@ -5,6 +5,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <vector>
 
 namespace ft {
 namespace {
@@ -43,6 +44,75 @@ int startsBetween(const PhysicsWorld& world, BodyId x, BodyId y) {
     if ((c.a == x && c.b == y) || (c.a == y && c.b == x)) ++n;
   }
   return n;
+}
+
+// A body whose Bullet side was made ahead is the body made on the spot: a pile of shapes
+// (rotated, scaled, off-centre, one kinematic, one trigger) falls, collides and is pushed the
+// same to the last bit in a world that made them ahead, with one made ahead of a shape
+// nobody adds left over and one added at another scale made anew.
+TEST(PhysicsWorld, ABodyMadeAheadIsTheBodyMadeOnTheSpot) {
+  std::vector<BodyDesc> descs;
+  for (int i = 0; i < 9; ++i) {
+    BodyDesc d;
+    d.shape.kind = static_cast<ShapeKind>(i % 3);
+    d.shape.halfExtents = {0.2f + 0.05f * i, 0.3f, 0.25f};
+    d.shape.radius = 0.2f + 0.02f * i;
+    d.shape.height = 1.0f;
+    if (i % 4 == 1) d.shape.center = {0.1f, -0.2f, 0.0f};
+    if (i % 3 == 2) d.scale = {1.5f, 0.8f, 1.2f};
+    d.kind = i == 4 ? BodyKind::Kinematic : BodyKind::Dynamic;
+    d.trigger = i == 7;
+    d.mass = 1.0f + i;
+    d.position = {0.3f * (i % 3), 1.0f + 0.7f * i, 0.2f * (i % 2)};
+    d.rotation = glm::angleAxis(0.4f * i, glm::normalize(glm::vec3(1.0f, 2.0f, 0.5f * i)));
+    descs.push_back(d);
+  }
+  PhysicsWorld made, ahead;
+  for (const BodyDesc& d : descs) ahead.prepareBody(d.shape, d.scale);
+  ahead.prepareBody(sphere({}, 3.0f).shape, glm::vec3(1.0f));
+  EXPECT_EQ(ahead.preparedBodies(), descs.size() + 1);
+  std::vector<BodyId> ids[2];
+  PhysicsWorld* worlds[2] = {&made, &ahead};
+  for (int w = 0; w < 2; ++w) {
+    worlds[w]->add(ground());
+    for (const BodyDesc& d : descs) ids[w].push_back(worlds[w]->add(d));
+  }
+  EXPECT_EQ(ahead.preparedBodies(), 1u) << "each added body took the one made for its shape";
+  BodyDesc rescaled = descs[0];
+  rescaled.scale = glm::vec3(2.0f);
+  ahead.prepareBody(descs[0].shape, descs[0].scale);
+  made.add(rescaled);
+  ahead.add(rescaled);
+  EXPECT_EQ(ahead.preparedBodies(), 2u) << "a body of another size makes its own";
+
+  for (int step = 0; step < 150; ++step) {
+    for (int w = 0; w < 2; ++w) {
+      if (step == 20) worlds[w]->applyImpulse(ids[w][2], {3.0f, 1.0f, -2.0f});
+      if (step == 30) worlds[w]->applyTorqueImpulse(ids[w][5], {0.0f, 2.0f, 1.0f});
+      worlds[w]->setPose(ids[w][4], {0.01f * step, 0.5f, 0.0f}, glm::quat(1, 0, 0, 0));
+      worlds[w]->step(kDt);
+    }
+    SCOPED_TRACE(testing::Message() << "step " << step);
+    for (size_t i = 0; i < descs.size(); ++i) {
+      const auto [p0, r0] = made.pose(ids[0][i]);
+      const auto [p1, r1] = ahead.pose(ids[1][i]);
+      ASSERT_EQ(p0, p1) << "body " << i;
+      ASSERT_EQ(r0, r1) << "body " << i;
+      ASSERT_EQ(made.velocity(ids[0][i]), ahead.velocity(ids[1][i])) << "body " << i;
+      ASSERT_EQ(made.angularVelocity(ids[0][i]), ahead.angularVelocity(ids[1][i])) << "body " << i;
+    }
+    ASSERT_EQ(made.newContacts().size(), ahead.newContacts().size());
+    for (size_t c = 0; c < made.newContacts().size(); ++c) {
+      const Contact& a = made.newContacts()[c];
+      const Contact& b = ahead.newContacts()[c];
+      EXPECT_EQ(a.a, b.a);
+      EXPECT_EQ(a.b, b.b);
+      EXPECT_EQ(a.point, b.point);
+      EXPECT_EQ(a.impulse, b.impulse);
+    }
+  }
+  ahead.dropPreparedBodies();
+  EXPECT_EQ(ahead.preparedBodies(), 0u);
 }
 
 TEST(PhysicsWorld, BodiesDroppedOnTheGroundComeToRestOnIt) {

@@ -1,12 +1,15 @@
 // The world's raycast against a brute-force reference (every body, its exact shape test) over
 // randomized scenes that move, come and go, change layer or trigger, and fall under gravity:
-// the same body, distance, point and normal, and the same miss.
+// the same body, distance, point and normal, and the same miss; and the bounds query over the
+// ray's box holds every body the ray meets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <random>
@@ -107,6 +110,17 @@ void expectSameAsReference(const PhysicsWorld& world, const std::map<BodyId, Tra
       best = &h;
   const auto hit = world.raycast(origin, direction, maxDistance, mask, hitTriggers);
   const float reach = std::min(maxDistance, PhysicsWorld::kMaxRayDistance);
+  if (reach < 1.0e3f) {
+    const glm::vec3 end = origin + direction / glm::length(direction) * reach;
+    std::vector<uint64_t> users;
+    world.touchingBounds(glm::min(origin, end), glm::max(origin, end), mask, hitTriggers, users);
+    for (const ReferenceHit& h : all) {
+      if (h.distance < reach - tolerance(reach)) {
+        EXPECT_NE(std::find(users.begin(), users.end(), bodies.at(h.body).desc.user), users.end())
+            << "body " << h.body << " is met by the ray but not in its box's bounds query";
+      }
+    }
+  }
   if (!best) {
     EXPECT_FALSE(hit) << "the world hit body " << hit->body << " at " << hit->distance;
     return;
@@ -140,6 +154,7 @@ struct SceneCase {
   float spread;        // half width of the scene, metres
   float dynamicShare;  // of the bodies, falling onto the ground
   int rounds;          // of changes, each followed by rays
+  int churn = 0;       // bodies that come and as many that go each round, besides the rest
 };
 
 class RaycastReference : public ::testing::TestWithParam<SceneCase> {};
@@ -210,6 +225,15 @@ TEST_P(RaycastReference, NearestHitIsTheBruteForceOne) {
       world.remove(id);
       bodies.erase(id);
     }
+    // Some of those that go came a moment ago, others have been in the tree since its build.
+    for (int k = 0; k < c.churn; ++k) {
+      const BodyDesc d = scene.randomBody(c.spread, c.dynamicShare);
+      bodies[world.add(d)] = {d, true};
+      if (bodies.size() <= 2) continue;
+      auto it = std::next(bodies.begin(), 1 + scene.pick(static_cast<int>(bodies.size()) - 1));
+      world.remove(it->first);
+      bodies.erase(it);
+    }
     if (scene.chance(0.5f)) world.step(PhysicsWorld::kFixedStep);
 
     ids.clear();
@@ -273,12 +297,14 @@ TEST(RaycastReferenceTies, EqualDistancesGoToTheSmallerId) {
 }
 
 // Sparse to crowded, static to falling: the crowd cases move hundreds of bodies a round, so
-// the query tree is refitted and rebuilt many times over.
+// the query tree is refitted and rebuilt many times over. The churn cases have bodies come
+// and go every round, so queries meet bodies waiting beside the tree and holes left in it.
 const SceneCase kScenes[] = {
     {"empty_but_ground", 1u, 0, 10.0f, 0.0f, 40}, {"few_bodies", 2u, 5, 10.0f, 0.2f, 120},
     {"sparse_static", 3u, 60, 40.0f, 0.0f, 120},  {"crowd", 4u, 300, 8.0f, 0.0f, 120},
     {"crowd_falling", 5u, 200, 8.0f, 0.4f, 120},  {"dense_mixed", 6u, 400, 5.0f, 0.2f, 80},
-    {"wide_mixed", 7u, 250, 60.0f, 0.3f, 80},
+    {"wide_mixed", 7u, 250, 60.0f, 0.3f, 80},     {"churn_few", 8u, 12, 6.0f, 0.2f, 120, 2},
+    {"churn_crowd", 9u, 150, 8.0f, 0.1f, 120, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RaycastReference, ::testing::ValuesIn(kScenes),
