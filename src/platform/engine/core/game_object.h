@@ -18,6 +18,7 @@
 namespace ft {
 
 class Component;
+struct HeldInstance;
 class Scene;
 class World;
 struct TypeInfo;
@@ -125,10 +126,17 @@ class GameObject final : public EngineObject {
   }
   template <class T>
   T* getComponentInChildren(bool includeInactive = false) const {
+    return findComponentInChildren<T>([](const T&) { return true; }, includeInactive);
+  }
+  // The first component of class T that `accept` takes, in the order of getComponentsInChildren
+  // (this object's components, then each child's subtree in turn), without making that list.
+  template <class T, class Accept>
+  T* findComponentInChildren(const Accept& accept, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
-    if (auto* t = getComponent<T>()) return t;
+    for (auto& c : components_)
+      if (auto* t = componentAs<T>(c.get()); t && accept(*t)) return t;
     for (auto* ch : children_)
-      if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+      if (auto* t = ch->findComponentInChildren<T>(accept, includeInactive)) return t;
     return nullptr;
   }
   template <class T>
@@ -183,6 +191,9 @@ class GameObject final : public EngineObject {
   bool activeInHierarchy_ = false;  // becomes true when the world activates it
   LifeState state_ = LifeState::Created;
   uint64_t sequence_ = 0;  // the order the World made it in
+  // The instance made ahead that this object belongs to while it is held outside the world
+  // (World::prepareInstances): what is added to it then is held with it.
+  HeldInstance* held_ = nullptr;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

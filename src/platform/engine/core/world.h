@@ -44,6 +44,16 @@ struct TypeInfo;
 
 enum class LoadMode { Single, Additive };
 
+// An instance made ahead and held outside the world (World::prepareInstances).
+struct HeldInstance {
+  GameObject* root = nullptr;
+  std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
+  std::vector<Component*> components;                // in the order they were added
+  // Destroyed while held (a prepared() step): carried out once taken, as if asked then.
+  std::vector<Handle<GameObject>> objectDestroys;
+  std::vector<Handle<Component>> componentDestroys;
+};
+
 struct WorldOptions {
   std::shared_ptr<const Content> content;  // may be empty for engine tests
   std::unique_ptr<Preferences> prefs;      // default: an in-memory store
@@ -262,7 +272,8 @@ class World {
   void recycle(RoutineEntry& r);
   void stopEntry(RoutineSlot& slot);
   void detachFromParent(GameObject& object);
-  GameObject* adopt(std::unique_ptr<GameObject> object);
+  // Into the world's list, or into `held` (the instance made ahead it belongs to).
+  GameObject* adopt(std::unique_ptr<GameObject> object, HeldInstance* held);
   Scene* sceneByBuildIndex(int index);
 
   HandleTable handles_;  // first member: it outlives everything that registers in it
@@ -286,14 +297,11 @@ class World {
   };
   std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
-  // Instances made ahead (prepareInstances): built while `staging_` pointed at them, so their
-  // objects and components stayed out of the lists above until taken.
-  struct HeldInstance {
-    GameObject* root = nullptr;
-    std::vector<std::unique_ptr<GameObject>> objects;  // in creation order
-    std::vector<Component*> components;                // in the order they were added
-  };
-  std::unordered_map<const Template*, std::vector<HeldInstance>> held_;
+  // Instances made ahead (prepareInstances). Their objects are marked with their instance
+  // (GameObject::held_), so they, and whatever is added to them before they are taken (a
+  // component, a child, a tag), stay out of the lists above until then. `staging_` is the
+  // instance being built, which takes the objects made without a parent.
+  std::unordered_map<const Template*, std::vector<std::unique_ptr<HeldInstance>>> held_;
   HeldInstance* staging_ = nullptr;
   int preparing_ = 0;  // nesting of prepareInstances through prepared() steps
   GameObject* takeHeld(const Template& t);

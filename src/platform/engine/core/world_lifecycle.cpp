@@ -45,10 +45,11 @@ bool sweepInOrder(std::vector<Entry>& list, std::vector<Raw*>& freed, Get get) {
 
 }  // namespace
 
-GameObject* World::adopt(std::unique_ptr<GameObject> object) {
-  if (staging_) {
-    staging_->objects.push_back(std::move(object));
-    return staging_->objects.back().get();
+GameObject* World::adopt(std::unique_ptr<GameObject> object, HeldInstance* held) {
+  if (held) {
+    object->held_ = held;
+    held->objects.push_back(std::move(object));
+    return held->objects.back().get();
   }
   object->sequence_ = nextObjectSequence_++;
   objects_.push_back(std::move(object));
@@ -57,7 +58,8 @@ GameObject* World::adopt(std::unique_ptr<GameObject> object) {
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
   use();
-  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)),
+                        parent ? parent->held_ : staging_);
   if (parent) {
     o->parent_ = parent;
     o->scene_ = parent->scene_;
@@ -71,7 +73,8 @@ GameObject& World::createObject(std::string name, GameObject* parent) {
 }
 
 GameObject& World::createDetached(std::string name, GameObject* parent) {
-  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)));
+  GameObject* o = adopt(std::make_unique<GameObject>(*this, std::move(name)),
+                        parent ? parent->held_ : staging_);
   if (parent) {
     o->parent_ = parent;
     o->scene_ = parent->scene_;
@@ -133,16 +136,17 @@ void World::prepareInstances(const Template& t, int count) {
   } nesting(preparing_);
   std::vector<Component*> made;
   for (int i = 0; i < count; ++i) {
-    HeldInstance held;
+    auto held = std::make_unique<HeldInstance>();
     try {
-      Staging staging(staging_, held);
-      held.root = SceneBuilder(*this).buildTemplate(t, nullptr);
+      Staging staging(staging_, *held);
+      held->root = SceneBuilder(*this).buildTemplate(t, nullptr);
     } catch (const ContentError&) {
       break;  // what was built goes with `held`, never having joined the world
     }
-    made.insert(made.end(), held.components.begin(), held.components.end());
+    made.insert(made.end(), held->components.begin(), held->components.end());
     held_[&t].push_back(std::move(held));
   }
+  // Still held while these run: what they add to their own objects is held with them.
   for (Component* c : made) c->prepared();
 }
 
@@ -154,17 +158,22 @@ size_t World::preparedInstances(const Template& t) const {
 GameObject* World::takeHeld(const Template& t) {
   auto it = held_.find(&t);
   if (it == held_.end() || it->second.empty()) return nullptr;
-  HeldInstance held = std::move(it->second.back());
+  std::unique_ptr<HeldInstance> held = std::move(it->second.back());
   it->second.pop_back();
   // What the build's own calls would have done, in their order: objects join the list (and
   // their tags' lists), then components theirs; nothing is active yet.
   static const std::string untagged(GameObject::kUntagged);
-  for (auto& o : held.objects) {
-    GameObject* joined = adopt(std::move(o));
+  for (auto& o : held->objects) o->held_ = nullptr;
+  for (auto& o : held->objects) {
+    GameObject* joined = adopt(std::move(o), nullptr);
     if (joined->tag_ != GameObject::kUntagged) retag(*joined, untagged);
   }
-  for (Component* c : held.components) componentAdded(*c);
-  return held.root;
+  for (Component* c : held->components) componentAdded(*c);
+  for (const auto& h : held->objectDestroys)
+    if (GameObject* o = h.get()) destroy(*o);
+  for (const auto& h : held->componentDestroys)
+    if (Component* c = h.get()) destroy(*c);
+  return held->root;
 }
 
 GameObject* World::instantiateAt(const Template& t, const std::pair<glm::vec3, glm::quat>* pose,
@@ -193,8 +202,8 @@ void World::disableStep(Component& c) {
 
 void World::componentAdded(Component& c) {
   use();
-  if (staging_) {
-    staging_->components.push_back(&c);
+  if (HeldInstance* held = c.owner_->held_) {
+    held->components.push_back(&c);
     return;
   }
   c.sequence_ = nextComponentSequence_++;
@@ -318,6 +327,12 @@ void World::destroy(GameObject& object, float delay) {
     return;
   }
   if (object.destroying()) return;
+  // Held objects are in none of the world's lists, so destruction could not free them:
+  // it waits until the instance is taken.
+  if (object.held_) {
+    object.held_->objectDestroys.emplace_back(&object);
+    return;
+  }
   object.state_ = LifeState::Destroying;
   objectDestroys_.emplace_back(&object);
   destructionPending_ = true;
@@ -325,6 +340,10 @@ void World::destroy(GameObject& object, float delay) {
 
 void World::destroy(Component& component) {
   if (component.destroying()) return;
+  if (HeldInstance* held = component.owner_->held_) {
+    held->componentDestroys.emplace_back(&component);
+    return;
+  }
   componentDestroys_.emplace_back(&component);
   destructionPending_ = true;
 }
@@ -515,7 +534,7 @@ void removeTagged(std::vector<GameObject*>& list, const GameObject& object) {
 
 void World::retag(GameObject& object, const std::string& oldTag) {
   if (object.state_ == LifeState::Freed) return;
-  if (staging_) return;  // an instance made ahead joins the index when taken (takeHeld)
+  if (object.held_) return;  // an instance made ahead joins the index when taken (takeHeld)
   if (oldTag != GameObject::kUntagged)
     if (auto it = tagged_.find(oldTag); it != tagged_.end()) removeTagged(it->second, object);
   if (object.tag_ == GameObject::kUntagged) return;

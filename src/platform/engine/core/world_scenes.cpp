@@ -82,6 +82,7 @@ void World::performLoad(const PendingLoad& load) {
     for (auto* r : roots) destroyNow(*r);
     freeDestroyed();
     held_.clear();
+    for (auto* s : serviceOrder_) s->heldInstancesDropped();
     scenes_.clear();
     activeScene_ = nullptr;
     time_.levelLoadTime = time_.time;

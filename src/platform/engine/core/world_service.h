@@ -21,6 +21,9 @@ class WorldService {
   virtual void fixedStep(float /*dt*/) {}        // after the components' fixed steps
   virtual void endFrame() {}                     // after destruction, before the commit
   virtual void sceneLoaded(Scene& /*scene*/) {}  // after the scene's objects were built
+  // The instances made ahead were dropped (a load replaced the scenes): what was made ahead
+  // for them may go too.
+  virtual void heldInstancesDropped() {}
 
  private:
   World& world_;

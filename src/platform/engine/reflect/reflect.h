@@ -249,6 +249,7 @@ class TypeBuilder {
       return detail::callMember(static_cast<C&>(self), fn, args, std::index_sequence_for<A...>{});
     };
     info_->ops.push_back(std::move(op));
+    info_->indexOps();
     return *this;
   }
 

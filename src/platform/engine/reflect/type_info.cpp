@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <array>
+
 #include "platform/engine/core/component.h"
 #include "platform/engine/core/game_object.h"
 
@@ -59,10 +61,22 @@ const FieldInfo* TypeInfo::field(std::string_view n) const {
 }
 
 const OpInfo* TypeInfo::op(std::string_view n) const {
-  for (const TypeInfo* t = this; t; t = t->base())
+  for (const TypeInfo* t = this; t; t = t->base()) {
+    if (t->indexedOps_ == t->ops.size() && !t->ops.empty()) {
+      if (auto it = t->opIndex_.find(n); it != t->opIndex_.end()) return &t->ops[it->second];
+      continue;
+    }
     for (auto& o : t->ops)
       if (o.name == n) return &o;
+  }
   return nullptr;
+}
+
+void TypeInfo::indexOps() {
+  opIndex_.clear();
+  // The first of a name wins, as the walk finds it.
+  for (size_t i = 0; i < ops.size(); ++i) opIndex_.emplace(ops[i].name, i);
+  indexedOps_ = ops.size();
 }
 
 std::vector<const FieldInfo*> TypeInfo::allFields() const {
@@ -125,17 +139,33 @@ const StructInfo* TypeRegistry::findStruct(std::type_index type) const {
 }
 
 int sendMessage(GameObject& object, std::string_view name, std::span<const Dyn> args) {
-  // Collect first: a receiver may add or remove components.
-  std::vector<Handle<Component>> receivers;
-  for (auto& c : object.components())
-    if (c->typeInfo() && c->typeInfo()->op(name)) receivers.emplace_back(c.get());
+  // Collect first: a receiver may add or remove components. A component keeps its class, so
+  // the op found now is the one to call. Few components of one object receive a message:
+  // those are kept on the stack, any more in a list.
+  struct Receiver {
+    Handle<Component> component;
+    const OpInfo* op = nullptr;
+  };
+  constexpr size_t kKept = 8;
+  std::array<Receiver, kKept> kept;
+  std::vector<Receiver> more;
+  size_t count = 0;
+  for (auto& c : object.components()) {
+    const OpInfo* op = c->typeInfo() ? c->typeInfo()->op(name) : nullptr;
+    if (!op) continue;
+    if (count < kKept)
+      kept[count] = {Handle<Component>(c.get()), op};
+    else
+      more.push_back({Handle<Component>(c.get()), op});
+    ++count;
+  }
   int n = 0;
-  for (auto& h : receivers) {
-    Component* c = h.get();
+  for (size_t i = 0; i < count; ++i) {
+    const Receiver& r = i < kKept ? kept[i] : more[i - kKept];
+    Component* c = r.component.get();
     if (!c) continue;
-    const OpInfo* op = c->typeInfo()->op(name);
-    if (!op->check(args)) continue;
-    op->call(*c, args);
+    if (!r.op->check(args)) continue;
+    r.op->call(*c, args);
     ++n;
   }
   return n;

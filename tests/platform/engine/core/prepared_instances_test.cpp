@@ -48,6 +48,38 @@ class Dropper : public ft::Component {
 const auto dropperReflection =
     ft::reflect<Dropper>("PreparedDropper").field("drop", &Dropper::drop);
 
+// Fits out its own object when it is made ahead: a component, a tag and a child with one.
+class Outfitter : public ft::Component {
+ protected:
+  void prepared() override {
+    gameObject().addComponent<Marker>();
+    gameObject().setTag("Weapon");
+    world().createObject("Pocket", &gameObject()).addComponent<Marker>();
+  }
+};
+
+const auto outfitterReflection = ft::reflect<Outfitter>("PreparedOutfitter");
+
+// Discards things of its own instance when it is made ahead: a component it added, a child,
+// or (`whole`) the object itself.
+class Discarder : public ft::Component {
+ public:
+  bool whole = false;
+
+ protected:
+  void prepared() override {
+    if (whole) {
+      world().destroy(gameObject());
+      return;
+    }
+    world().destroy(*gameObject().addComponent<Marker>());
+    world().destroy(world().createObject("Spare", &gameObject()));
+  }
+};
+
+const auto discarderReflection =
+    ft::reflect<Discarder>("PreparedDiscarder").field("whole", &Discarder::whole);
+
 std::shared_ptr<ft::Content> content() {
   auto c = std::make_shared<ft::Content>();
   c->addTemplate("Unit", json::parse(R"({"name": "Unit", "tag": "Enemy", "components": [
@@ -62,6 +94,12 @@ std::shared_ptr<ft::Content> content() {
                  json::parse(R"({"name": "Loot", "components": [{"type": "PreparedMarker"}]})"));
   c->addTemplate("Loop", json::parse(R"({"name": "Loop", "components": [
       {"type": "PreparedDropper", "drop": "Loop"}]})"));
+  c->addTemplate("Kit", json::parse(R"({"name": "Kit", "components": [
+      {"type": "PreparedOutfitter"}]})"));
+  c->addTemplate("Trimmed", json::parse(R"({"name": "Trimmed", "components": [
+      {"type": "PreparedDiscarder"}]})"));
+  c->addTemplate("Doomed", json::parse(R"({"name": "Doomed", "components": [
+      {"type": "PreparedMarker"}, {"type": "PreparedDiscarder", "whole": true}]})"));
   c->addScene("Arena", json::array({{{"name", "Floor"}, {"tag", "Enemy"}}}));
   c->addScene("Other", json::array());
   c->setBuildList({"Arena", "Other"});
@@ -164,6 +202,81 @@ TEST(PreparedInstances, HeldComponentsMakeTheirSpawnsAhead) {
   world.prepareInstances(loop, 1);
   EXPECT_GE(world.preparedInstances(loop), 1u);
   EXPECT_LE(world.preparedInstances(loop), 8u);
+}
+
+// What a held component's prepared() step adds to its own object stays held with the
+// instance: out of the world's lists until the instance is taken, then joining them as the
+// rest of it does (after what the world made in between), and dropped with it.
+TEST(PreparedInstances, WhatAPreparedStepAddsToItsOwnObjectIsHeldWithIt) {
+  auto shared = content();
+  const ft::Template& kit = *shared->findTemplate("Kit");
+  {
+    ft::World world(ft::WorldOptions{shared, nullptr, 0});
+    world.loadSceneNow("Arena");
+    const std::vector<std::string> empty = describe(world);
+    world.prepareInstances(kit, 2);
+    EXPECT_EQ(liveMarkers, 4);
+    EXPECT_EQ(describe(world), empty) << "held instances are outside the world";
+    world.createObject("Between").addComponent<Marker>();
+    ft::GameObject* taken = world.instantiate(kit);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->tag(), "Weapon");
+    const std::vector<std::string> expected = {"object Floor active=1",
+                                               "object Between active=1",
+                                               "object Kit active=1",
+                                               "object Pocket active=1",
+                                               "Enemy Floor",
+                                               "Weapon Kit",
+                                               "marker on Between awakened=1 target=none",
+                                               "marker on Kit awakened=1 target=none",
+                                               "marker on Pocket awakened=1 target=none"};
+    EXPECT_EQ(describe(world), expected);
+    // The other one goes with a replacing load, leaving nothing of it in the world's lists.
+    world.loadScene("Other");
+    world.step(1 / 60.f);
+    EXPECT_EQ(world.preparedInstances(kit), 0u);
+    EXPECT_EQ(liveMarkers, 0);
+    EXPECT_TRUE(world.findGameObjectsWithTag("Weapon").empty());
+    EXPECT_TRUE(world.findObjectsOfType<Marker>(true).empty());
+    world.step(1 / 60.f);
+  }
+  EXPECT_EQ(liveMarkers, 0);
+}
+
+// What a prepared() step destroys of its own instance (a component it added, a child, the
+// whole object) goes once the instance is taken, as if destroyed then: while held it is listed
+// by its instance, so freeing it earlier would leave the instance pointing at freed memory.
+TEST(PreparedInstances, WhatAPreparedStepDestroysOfItsInstanceGoesOnceTaken) {
+  auto shared = content();
+  const ft::Template& trimmed = *shared->findTemplate("Trimmed");
+  const ft::Template& doomed = *shared->findTemplate("Doomed");
+  {
+    ft::World world(ft::WorldOptions{shared, nullptr, 0});
+    world.loadSceneNow("Arena");
+    world.prepareInstances(trimmed, 2);
+    world.prepareInstances(doomed, 2);
+    world.step(1 / 60.f);  // a frame's destruction passes while they are held
+    EXPECT_EQ(world.preparedInstances(trimmed), 2u);
+    EXPECT_EQ(world.preparedInstances(doomed), 2u);
+    EXPECT_EQ(liveMarkers, 4) << "nothing held is freed before it is taken";
+    world.createObject("Between").addComponent<Marker>();
+    ft::GameObject* kept = world.instantiate(trimmed);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(world.instantiate(doomed), nullptr);
+    world.step(1 / 60.f);
+    const std::vector<std::string> expected = {"object Floor active=1", "object Between active=1",
+                                               "object Trimmed active=1", "Enemy Floor",
+                                               "marker on Between awakened=1 target=none"};
+    EXPECT_EQ(describe(world), expected);
+    EXPECT_EQ(kept->getComponent<Marker>(), nullptr);
+    EXPECT_EQ(liveMarkers, 3);  // Between's and the two still held
+    // The instances still held go with a replacing load, their destroys with them.
+    world.loadScene("Other");
+    world.step(1 / 60.f);
+    EXPECT_EQ(liveMarkers, 0);
+    EXPECT_TRUE(world.findObjectsOfType<Marker>(true).empty());
+  }
+  EXPECT_EQ(liveMarkers, 0);
 }
 
 TEST(PreparedInstances, ATemplateThatDoesNotBuildIsNotHeldAndStillReportsItsFault) {
