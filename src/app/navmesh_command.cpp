@@ -6,11 +6,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <set>
+#include <string>
 #include <system_error>
 
 #include "app/commands.h"
@@ -18,6 +17,7 @@
 #include "app/game_setup.h"
 #include "app/navmesh_bake.h"
 #include "platform/engine/content/content.h"
+#include "platform/engine/navigation/nav_mesh.h"
 #include "platform/engine/navigation/nav_mesh_cache.h"
 #include "platform/engine/prefs/preferences.h"
 
@@ -30,9 +30,18 @@ struct NavmeshOptions {
   bool check = false;
 };
 
-std::vector<unsigned char> readAll(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Why a baked file is not the one a bake would write now: it cannot be read, it is damaged
+// (the loader's reason), or it is a sound file of other settings or another library version.
+std::string whatIsWrong(const NavMeshCache& cache, const BakedGeometry& g,
+                        const std::filesystem::path& file,
+                        const std::vector<unsigned char>& wanted) {
+  Result<std::vector<unsigned char>> onDisk = NavMeshCache::read(file);
+  if (!onDisk) return onDisk.error();
+  if (*onDisk == wanted) return "";
+  if (Result<std::unique_ptr<NavMesh>> loaded = cache.load(g.geometry); !loaded) {
+    return loaded.error();
+  }
+  return fmt::format("{} is out of date", file.string());
 }
 
 int navmeshCommand(const NavmeshOptions& options) {
@@ -42,6 +51,23 @@ int navmeshCommand(const NavmeshOptions& options) {
   const NavMeshCache cache(dir);
 
   int faults = 0;
+  // A temporary left by a bake that was stopped mid-write: the game never reads one, a bake
+  // removes it, and a check reports it (the folder is not what a bake leaves).
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (!NavMeshCache::isTemporary(entry.path())) continue;
+    if (options.check) {
+      std::cerr << fmt::format("{} is left from an interrupted bake\n", entry.path().string());
+      ++faults;
+    } else if (std::error_code removed; std::filesystem::remove(entry.path(), removed)) {
+      std::cout << fmt::format("removed {} (left from an interrupted bake)\n",
+                               entry.path().string());
+    } else {
+      std::cerr << fmt::format("{}: cannot be removed ({})\n", entry.path().string(),
+                               removed.message());
+      ++faults;
+    }
+  }
   std::set<std::filesystem::path> wanted;
   for (const BakedGeometry& g : levelGeometries(setup->content)) {
     const std::filesystem::path file = cache.fileFor(g.geometry);
@@ -52,11 +78,11 @@ int navmeshCommand(const NavmeshOptions& options) {
       if (!contents) {
         std::cerr << fmt::format("{}: {}\n", what, contents.error());
         ++faults;
-      } else if (!std::filesystem::exists(file)) {
+      } else if (std::error_code missing; !std::filesystem::exists(file, missing) && !missing) {
         std::cerr << fmt::format("{}: {} is missing\n", what, file.string());
         ++faults;
-      } else if (readAll(file) != *contents) {
-        std::cerr << fmt::format("{}: {} is out of date\n", what, file.string());
+      } else if (const std::string wrong = whatIsWrong(cache, g, file, *contents); !wrong.empty()) {
+        std::cerr << fmt::format("{}: {}\n", what, wrong);
         ++faults;
       } else {
         std::cout << fmt::format("{}: {} ok\n", what, file.filename().string());
@@ -72,10 +98,9 @@ int navmeshCommand(const NavmeshOptions& options) {
     }
   }
 
-  std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::filesystem::path name = entry.path().filename();
-    if (entry.path().extension() != ".navmesh" || wanted.count(name)) continue;
+    if (entry.path().extension() != kNavCacheExtension || wanted.count(name)) continue;
     if (options.check) {
       std::cerr << fmt::format("{} is left over: no level starts with its geometry\n",
                                entry.path().string());
@@ -86,7 +111,7 @@ int navmeshCommand(const NavmeshOptions& options) {
     }
   }
   if (faults > 0 && options.check) {
-    std::cerr << "run `fireteam navmesh` to bake them again\n";
+    std::cerr << "run `fireteam navmesh` to bake them again (it removes what is left over)\n";
   }
   return faults == 0 ? kExitOk : kExitFailed;
 }
@@ -100,7 +125,8 @@ Subcommand addNavmeshCommand(CLI::App& cli, const CommonOptions& defaults) {
       "navmesh",
       "Bake the navigation mesh of every walkable geometry a level can start with into the "
       "content's navmesh/ folder (a level then loads its mesh instead of building it); with "
-      "--check, write nothing and exit 1 if any baked file is missing, out of date or left over");
+      "--check, write nothing and exit 1 if any baked file is missing, unreadable, damaged, out of "
+      "date or left over (a temporary of an interrupted bake included)");
   addContentOption(*cmd, options->common.contentDir);
   cmd->add_flag("--check", options->check, "Only check the baked files");
   return {cmd, [options] { return navmeshCommand(*options); }};

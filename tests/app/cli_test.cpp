@@ -4,9 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/prefs/preferences.h"
 #include "support/command.h"
@@ -281,6 +285,69 @@ TEST_F(CommandLine, SetAsideRefusesAStoreARunningGameHolds) {
   r = runFireteam("prefs --prefs " + store + " set-aside");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(store));
+}
+
+// A copy of the shipped content with one fault of each kind in its baked navigation meshes:
+// the check names each file with what is wrong with it, writes nothing, and a bake mends what
+// it can (a directory in a file's place is the user's to move) and leaves no temporary behind.
+TEST_F(CommandLine, NavmeshCheckSaysWhatIsWrongWithEachFileAndABakeMendsThem) {
+  const fs::path content = fs::path(dir) / "content";
+  fs::copy(FIRETEAM_CONTENT_DIR, content, fs::copy_options::recursive);
+  const std::string navmesh = "navmesh --content " + content.string();
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(content / "navmesh"))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_GE(files.size(), 3u);
+  fs::remove(files[0]);
+  fs::create_directories(files[0] / "inside");
+  std::ofstream(files[1], std::ios::binary | std::ios::trunc) << "not a mesh";
+  std::string bytes = ft::test::readFile(files[2].string());
+  bytes[bytes.size() / 2] ^= 0x20;
+  std::ofstream(files[2], std::ios::binary | std::ios::trunc) << bytes;
+  const fs::path stray = files[2].string() + ".tmp";
+  std::ofstream(stray) << "half a file";
+
+  auto r = runFireteam(navmesh + " --check");
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  const auto lineNaming = [&r](const fs::path& file) {
+    const std::size_t at = r.err.find(file.string() + ":");
+    const std::size_t alone = r.err.find(file.string() + " ");
+    const std::size_t from = std::min(at, alone);
+    if (from == std::string::npos) return std::string();
+    return r.err.substr(from, r.err.find('\n', from) - from);
+  };
+  const std::vector<std::pair<fs::path, std::string>> faults = {
+      {files[0], "cannot be read (Is a directory)"},
+      {files[1], "not a navigation mesh cache file"},
+      {files[2], "checksum does not match"},
+      {stray, "left from an interrupted bake"},
+  };
+  for (const auto& [file, said] : faults) {
+    EXPECT_NE(lineNaming(file).find(said), std::string::npos)
+        << file << " should be reported with '" << said << "'\n"
+        << r.err;
+  }
+  EXPECT_EQ(r.err.find("out of date"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(stray)) << "a check writes nothing";
+
+  const auto temporaries = [&content] {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(content / "navmesh"))
+      n += entry.path().extension() == ".tmp";
+    return n;
+  };
+  r = runFireteam(navmesh);
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(lineNaming(files[0]).find("cannot be written (Is a directory)"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(temporaries(), 0) << "neither the stray one nor the one that could not be renamed";
+  fs::remove_all(files[0]);
+  r = runFireteam(navmesh);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  r = runFireteam(navmesh + " --check");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(ft::test::readFile(files[2].string()).size(), bytes.size());
 }
 
 TEST_F(CommandLine, RunWritesAJsonReport) {

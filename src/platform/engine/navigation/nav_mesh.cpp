@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
@@ -19,12 +20,19 @@ struct Located {
   glm::vec3 point{0.0f};
 };
 
+bool sameBits(glm::vec3 a, glm::vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 std::optional<Located> locate(const NavMesh::Impl& nav, glm::vec3 p, glm::vec3 extents) {
-  Located found;
-  const dtStatus status =
-      nav.query->findNearestPoly(&p.x, &extents.x, &nav.filter, &found.ref, &found.point.x);
-  if (dtStatusFailed(status) || found.ref == 0) return std::nullopt;
-  return found;
+  NavMesh::Impl::LastLookup& last = nav.lastLookup;
+  if (!sameBits(p, last.point) || !sameBits(extents, last.extents)) {
+    Located found;
+    const dtStatus status =
+        nav.query->findNearestPoly(&p.x, &extents.x, &nav.filter, &found.ref, &found.point.x);
+    if (dtStatusFailed(status)) found.ref = 0;
+    last = {p, extents, found.ref, found.point};
+  }
+  if (last.ref == 0) return std::nullopt;
+  return Located{last.ref, last.nearest};
 }
 
 glm::vec3 closestOnPoly(const NavMesh::Impl& nav, dtPolyRef ref, glm::vec3 p) {

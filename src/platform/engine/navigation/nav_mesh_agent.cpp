@@ -16,7 +16,9 @@ NavMeshAgent::NavMeshAgent() : state_(std::make_shared<State>()) {}
 
 bool NavMeshAgent::setDestination(glm::vec3 target) {
   destination_ = target;
-  Navigation& navigation = world().service<Navigation>();
+  // The service lives as long as the world the agent is in.
+  if (!navigation_) navigation_ = &world().service<Navigation>();
+  Navigation& navigation = *navigation_;
   const NavMesh* mesh = navigation.mesh();
   CostMeter::Scope cost(navigation.queryCost);
   if (!mesh) return false;

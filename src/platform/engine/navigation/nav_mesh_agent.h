@@ -9,6 +9,8 @@
 
 namespace ft {
 
+class Navigation;
+
 class NavMeshAgent : public Component {
  public:
   NavMeshAgent();
@@ -30,6 +32,7 @@ class NavMeshAgent : public Component {
 
  private:
   glm::vec3 destination_{0.0f};
+  Navigation* navigation_ = nullptr;
   struct State;
   std::shared_ptr<State> state_;
 };

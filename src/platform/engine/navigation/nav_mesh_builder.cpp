@@ -13,6 +13,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
+#include <span>
 
 #include "platform/engine/navigation/nav_mesh_impl.h"
 
@@ -74,7 +75,7 @@ constexpr float kMinTileExtent = 0.5f;  // metres; a map narrower than that has 
 
 // What Detour reads of a tile without checking it: the header's counts against the data's size
 // and every index into the tile's own arrays. Null when the tile is sound.
-const char* unsoundTile(const std::vector<unsigned char>& data) {
+const char* unsoundTile(std::span<const unsigned char> data) {
   if (data.size() < sizeof(dtMeshHeader)) return "shorter than its header";
   dtMeshHeader h;
   std::memcpy(&h, data.data(), sizeof h);
@@ -230,7 +231,7 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::build(const NavBuildSettings& s
   Result<std::vector<unsigned char>> data = bake(s);
   if (!data) return fail(data.error());
   // Data baked just now needs no check: it goes to Detour as it always did.
-  return meshFromTile(std::move(data).value(), s);
+  return meshFromTile(*data, s);
 }
 
 Result<std::vector<unsigned char>> NavMeshBuilder::bake(const NavBuildSettings& s) const {
@@ -368,7 +369,7 @@ Result<std::vector<unsigned char>> NavMeshBuilder::bake(const NavBuildSettings& 
   return baked;
 }
 
-Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromBake(std::vector<unsigned char> baked,
+Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromBake(std::span<const unsigned char> baked,
                                                               const NavBuildSettings& s) {
   if (const char* problem = invalidSetting(s)) {
     return fail(fmt::format("navigation build settings: {}", problem));
@@ -379,12 +380,12 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromBake(std::vector<unsign
   if (const char* problem = unsoundTile(baked)) {
     return fail(fmt::format("navigation mesh: the tile data is unsound ({})", problem));
   }
-  return meshFromTile(std::move(baked), s);
+  return meshFromTile(baked, s);
 }
 
-Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromTile(std::vector<unsigned char> baked,
+Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromTile(std::span<const unsigned char> baked,
                                                               const NavBuildSettings& s) {
-  // Detour keeps the tile's memory and frees it with the mesh, so it gets a copy of its own.
+  // Detour keeps the tile's memory and frees it with the mesh: the one copy of the data.
   const int dataSize = static_cast<int>(baked.size());
   auto* data = static_cast<unsigned char*>(dtAlloc(baked.size(), DT_ALLOC_PERM));
   if (!data) return fail("navigation mesh: allocating the tile failed");

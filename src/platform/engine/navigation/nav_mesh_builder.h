@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,9 @@ class NavMeshBuilder {
   // The mesh of data that bake() made with these settings (a mesh alike in every query to the
   // one build() gives). The data is checked first (its size against its header, every index
   // into its own arrays, coordinates within 100 km), since Detour reads it unchecked; fails,
-  // saying what is wrong, when it does not hold.
-  static Result<std::unique_ptr<NavMesh>> meshFromBake(std::vector<unsigned char> data,
+  // saying what is wrong, when it does not hold. The mesh keeps a copy of the data: it may
+  // point into a larger buffer (a file read whole) that the caller frees.
+  static Result<std::unique_ptr<NavMesh>> meshFromBake(std::span<const unsigned char> data,
                                                        const NavBuildSettings& settings = {});
 
   bool empty() const { return indices_.empty(); }
@@ -66,7 +68,7 @@ class NavMeshBuilder {
 
  private:
   // meshFromBake without the checks of the data: for a tile this process baked.
-  static Result<std::unique_ptr<NavMesh>> meshFromTile(std::vector<unsigned char> data,
+  static Result<std::unique_ptr<NavMesh>> meshFromTile(std::span<const unsigned char> data,
                                                        const NavBuildSettings& settings);
 
   std::vector<float> vertices_;  // x, y, z per vertex, as Recast reads them

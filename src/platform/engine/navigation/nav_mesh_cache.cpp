@@ -3,10 +3,14 @@
 #include <fmt/format.h>
 #include <recastnavigation/DetourNavMesh.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <span>
+#include <string>
 #include <system_error>
 
 #include "platform/engine/navigation/nav_mesh.h"
@@ -38,33 +42,31 @@ void append(std::vector<unsigned char>& out, const void* p, std::size_t n) {
 }
 
 template <typename T>
-void put(std::vector<unsigned char>& out, const T& value) {
-  append(out, &value, sizeof(T));
+std::span<const unsigned char> bytesOf(const std::vector<T>& values) {
+  return {reinterpret_cast<const unsigned char*>(values.data()), values.size() * sizeof(T)};
 }
 
-template <typename T>
-void putAll(std::vector<unsigned char>& out, const std::vector<T>& values) {
-  append(out, values.data(), values.size() * sizeof(T));
-}
-
-// Everything but the tile: what a file must match to be this geometry's.
-std::vector<unsigned char> keyBytes(const NavMeshBuilder& g, const NavBuildSettings& s,
-                                    uint32_t tileBytes) {
-  std::vector<unsigned char> out;
-  out.reserve(kHeaderBytes + g.vertexData().size() * 4 + g.indexData().size() * 4);
-  append(out, kMagic, sizeof kMagic);
-  put(out, kFormat);
-  put(out, kByteOrder);
-  put(out, static_cast<uint32_t>(DT_NAVMESH_VERSION));
+// The fixed part of what a file must match to be this geometry's: the words before the
+// geometry. The geometry itself follows it in the file as NavMeshBuilder holds it.
+std::array<unsigned char, kHeaderBytes> keyHeader(const NavMeshBuilder& g,
+                                                  const NavBuildSettings& s, uint32_t tileBytes) {
+  std::array<unsigned char, kHeaderBytes> out{};
+  std::size_t at = 0;
+  const auto put = [&](const auto& value) {
+    std::memcpy(out.data() + at, &value, sizeof value);
+    at += sizeof value;
+  };
+  put(kMagic);
+  put(kFormat);
+  put(kByteOrder);
+  put(static_cast<uint32_t>(DT_NAVMESH_VERSION));
   for (float f :
        {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope}) {
-    put(out, f);
+    put(f);
   }
-  put(out, static_cast<uint32_t>(g.vertexData().size()));
-  put(out, static_cast<uint32_t>(g.indexData().size()));
-  put(out, tileBytes);
-  putAll(out, g.vertexData());
-  putAll(out, g.indexData());
+  put(static_cast<uint32_t>(g.vertexData().size()));
+  put(static_cast<uint32_t>(g.indexData().size()));
+  put(tileBytes);
   return out;
 }
 
@@ -74,13 +76,34 @@ uint32_t readU32(const std::vector<unsigned char>& bytes, std::size_t at) {
   return v;
 }
 
+std::string systemMessage(int error) { return std::generic_category().message(error); }
+
 }  // namespace
 
 std::filesystem::path NavMeshCache::fileFor(const NavMeshBuilder& geometry,
                                             const NavBuildSettings& settings) const {
-  // The tile's size is not known before the bake: the name hashes the rest of the key.
-  const std::vector<unsigned char> key = keyBytes(geometry, settings, 0);
-  return dir_ / fmt::format("{:016x}.navmesh", fnv1a(key.data(), key.size()));
+  // The tile's size is not known before the bake: the name hashes the rest of the key, in the
+  // order the file holds it.
+  const auto header = keyHeader(geometry, settings, 0);
+  uint64_t h = fnv1a(header.data(), header.size());
+  for (std::span<const unsigned char> part :
+       {bytesOf(geometry.vertexData()), bytesOf(geometry.indexData())}) {
+    h = fnv1a(part.data(), part.size(), h);
+  }
+  return dir_ / fmt::format("{:016x}{}", h, kNavCacheExtension);
+}
+
+std::filesystem::path NavMeshCache::temporaryFor(const std::filesystem::path& file) {
+  std::filesystem::path temporary = file;
+  temporary += kNavCacheTemporarySuffix;
+  return temporary;
+}
+
+bool NavMeshCache::isTemporary(const std::filesystem::path& file) {
+  const std::string name = file.filename().string();
+  const std::string suffix =
+      std::string(kNavCacheExtension) + std::string(kNavCacheTemporarySuffix);
+  return name.size() > suffix.size() && name.ends_with(suffix);
 }
 
 Result<std::vector<unsigned char>> NavMeshCache::fileContents(const NavMeshBuilder& geometry,
@@ -91,34 +114,54 @@ Result<std::vector<unsigned char>> NavMeshCache::fileContents(const NavMeshBuild
   if (auto usable = NavMeshBuilder::meshFromBake(*tile, settings); !usable) {
     return fail(usable.error());
   }
-  std::vector<unsigned char> out =
-      keyBytes(geometry, settings, static_cast<uint32_t>(tile->size()));
-  append(out, tile->data(), tile->size());
-  put(out, fnv1a(out.data(), out.size()));
+  const auto header = keyHeader(geometry, settings, static_cast<uint32_t>(tile->size()));
+  const auto vertices = bytesOf(geometry.vertexData()), indices = bytesOf(geometry.indexData());
+  std::vector<unsigned char> out;
+  out.reserve(header.size() + vertices.size() + indices.size() + tile->size() + kChecksumBytes);
+  for (std::span<const unsigned char> part : {std::span<const unsigned char>(header), vertices,
+                                              indices, std::span<const unsigned char>(*tile)}) {
+    append(out, part.data(), part.size());
+  }
+  const uint64_t checksum = fnv1a(out.data(), out.size());
+  append(out, &checksum, sizeof checksum);
   return out;
+}
+
+Result<std::vector<unsigned char>> NavMeshCache::read(const std::filesystem::path& file) {
+  const auto unreadable = [&](const std::string& why) {
+    return fail(fmt::format("navigation mesh cache {}: cannot be read ({})", file.string(), why));
+  };
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return unreadable(ec.message());
+  if (size > kMaxNavCacheFileBytes) {
+    return fail(
+        fmt::format("navigation mesh cache {}: {} bytes, more than the {} a cache file may have",
+                    file.string(), size, kMaxNavCacheFileBytes));
+  }
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (!in) return unreadable(systemMessage(errno));
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), in);
+  const int error = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  if (got != bytes.size()) {
+    return unreadable(error != 0 ? systemMessage(error) : "it became shorter while read");
+  }
+  return bytes;
 }
 
 Result<std::unique_ptr<NavMesh>> NavMeshCache::load(const NavMeshBuilder& geometry,
                                                     const NavBuildSettings& settings) const {
   const std::filesystem::path file = fileFor(geometry, settings);
   std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) {
-    if (!std::filesystem::exists(file, ec)) return std::unique_ptr<NavMesh>();
-    return fail(fmt::format("navigation mesh cache {}: cannot be read", file.string()));
-  }
+  if (!std::filesystem::exists(file, ec) && !ec) return std::unique_ptr<NavMesh>();
+  Result<std::vector<unsigned char>> read = NavMeshCache::read(file);
+  if (!read) return fail(read.error());
+  const std::vector<unsigned char>& bytes = *read;
   const auto damaged = [&](const std::string& what) {
     return fail(fmt::format("navigation mesh cache {}: {}", file.string(), what));
   };
-  if (size > kMaxNavCacheFileBytes) {
-    return damaged(fmt::format("{} bytes, more than the {} a cache file may have", size,
-                               kMaxNavCacheFileBytes));
-  }
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    return damaged("cannot be read");
-  }
   if (bytes.size() < kHeaderBytes + kChecksumBytes ||
       std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
     return damaged("not a navigation mesh cache file");
@@ -130,15 +173,20 @@ Result<std::unique_ptr<NavMesh>> NavMeshCache::load(const NavMeshBuilder& geomet
   }
   // A file of another format, machine or Detour version, or of other geometry under the same
   // name (a hash collision), is not this geometry's mesh: a miss, and the caller builds it.
+  // The key is compared where it lies in the file, and the tile is handed on from there.
   const uint32_t tileBytes = readU32(bytes, kHeaderBytes - 4);
-  const std::vector<unsigned char> key = keyBytes(geometry, settings, tileBytes);
-  if (bytes.size() != key.size() + tileBytes + kChecksumBytes ||
-      std::memcmp(bytes.data(), key.data(), key.size()) != 0) {
+  const auto header = keyHeader(geometry, settings, tileBytes);
+  const auto vertices = bytesOf(geometry.vertexData()), indices = bytesOf(geometry.indexData());
+  const std::size_t tileAt = header.size() + vertices.size() + indices.size();
+  if (bytes.size() != tileAt + std::size_t{tileBytes} + kChecksumBytes ||
+      std::memcmp(bytes.data(), header.data(), header.size()) != 0 ||
+      !std::equal(vertices.begin(), vertices.end(), bytes.begin() + header.size()) ||
+      !std::equal(indices.begin(), indices.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(header.size() + vertices.size()))) {
     return std::unique_ptr<NavMesh>();
   }
-  std::vector<unsigned char> tile(bytes.begin() + static_cast<std::ptrdiff_t>(key.size()),
-                                  bytes.end() - static_cast<std::ptrdiff_t>(kChecksumBytes));
-  Result<std::unique_ptr<NavMesh>> mesh = NavMeshBuilder::meshFromBake(std::move(tile), settings);
+  Result<std::unique_ptr<NavMesh>> mesh = NavMeshBuilder::meshFromBake(
+      std::span<const unsigned char>(bytes).subspan(tileAt, tileBytes), settings);
   if (!mesh) return damaged(mesh.error());
   return mesh;
 }
@@ -150,20 +198,26 @@ Result<std::filesystem::path> NavMeshCache::store(const NavMeshBuilder& geometry
   const std::filesystem::path file = fileFor(geometry, settings);
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
-  std::filesystem::path temporary = file;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(contents->data()),
-              static_cast<std::streamsize>(contents->size()));
-    if (!out.flush()) {
-      return fail(fmt::format("navigation mesh cache {}: cannot be written", temporary.string()));
-    }
+  const std::filesystem::path temporary = temporaryFor(file);
+  const auto unwritable = [](const std::filesystem::path& what, const std::string& why) {
+    return fail(
+        fmt::format("navigation mesh cache {}: cannot be written ({})", what.string(), why));
+  };
+  std::FILE* out = std::fopen(temporary.c_str(), "wb");
+  if (!out) return unwritable(temporary, systemMessage(errno));
+  const bool written = std::fwrite(contents->data(), 1, contents->size(), out) == contents->size();
+  int error = written ? 0 : errno;
+  if (std::fclose(out) != 0 && error == 0) error = errno;
+  // Nothing half written is left behind: the temporary goes whenever the file is not made.
+  if (!written || error != 0) {
+    std::filesystem::remove(temporary, ec);
+    return unwritable(temporary, error != 0 ? systemMessage(error) : "short write");
   }
   std::filesystem::rename(temporary, file, ec);
   if (ec) {
-    return fail(fmt::format("navigation mesh cache {}: cannot be written ({})", file.string(),
-                            ec.message()));
+    const std::string why = ec.message();
+    std::filesystem::remove(temporary, ec);
+    return unwritable(file, why);
   }
   return file;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/core/result.h"
@@ -17,6 +18,9 @@ class NavMesh;
 
 // Files larger than this are refused unread (a level-sized mesh takes tens of KiB).
 inline constexpr std::uintmax_t kMaxNavCacheFileBytes = 64u << 20;
+// A baked file's name ends so; while it is written it has the second suffix as well.
+inline constexpr std::string_view kNavCacheExtension = ".navmesh";
+inline constexpr std::string_view kNavCacheTemporarySuffix = ".tmp";
 
 class NavMeshCache {
  public:
@@ -36,10 +40,17 @@ class NavMeshCache {
   // The whole file for this geometry: bakes it (failing as NavMeshBuilder::bake does).
   static Result<std::vector<unsigned char>> fileContents(const NavMeshBuilder& geometry,
                                                          const NavBuildSettings& settings = {});
-  // Bakes and writes the file (through a temporary file, so a reader never sees half of one);
-  // returns its path.
+  // The bytes of a file as they are on disk, at most kMaxNavCacheFileBytes; an error naming
+  // the file and the system's reason when it cannot be read (a directory, no permission).
+  static Result<std::vector<unsigned char>> read(const std::filesystem::path& file);
+  // Bakes and writes the file through a temporary beside it, so a reader never sees half of
+  // one; the temporary is removed when the file cannot be made. Returns the file's path.
   Result<std::filesystem::path> store(const NavMeshBuilder& geometry,
                                       const NavBuildSettings& settings = {}) const;
+  // The temporary that store() writes a file through. One found in the folder is what a bake
+  // that was stopped mid-write left: never read, safe to remove.
+  static std::filesystem::path temporaryFor(const std::filesystem::path& file);
+  static bool isTemporary(const std::filesystem::path& file);
 
  private:
   std::filesystem::path dir_;

@@ -5,6 +5,7 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <glm/vec3.hpp>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,16 @@ struct NavMesh::Impl {
   // Scratch buffers reused by every query, so per-frame queries do not allocate.
   mutable std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
   mutable std::vector<float> corners = std::vector<float>(3 * kMaxPathPolys);
+
+  // The last nearest-polygon lookup and its answer. Callers ask for the same point several
+  // times in a row (a random point around an agent and then a path from it; cover samples
+  // around one spot), and the mesh never changes, so the same question gets the same answer.
+  struct LastLookup {
+    glm::vec3 point{0.0f}, extents{-1.0f};  // no lookup yet: no extents are negative
+    dtPolyRef ref = 0;
+    glm::vec3 nearest{0.0f};
+  };
+  mutable LastLookup lastLookup;
 };
 
 }  // namespace ft

@@ -17,11 +17,15 @@ constexpr float kCornerSnap = 1e-4f;
 
 }  // namespace
 
-void NavPath::setDestination(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
-  // Room for the paths of a level from the first request on, so later ones do not allocate.
+NavPath::NavPath() {
+  // Room for the paths of a level when the agent is made (a level makes its soldiers while it
+  // loads), so that neither the first request nor later ones allocate.
   constexpr std::size_t kTypicalCorners = 32;
-  if (corners_.capacity() < kTypicalCorners)
-    corners_.reserve(kTypicalCorners), lengthAfter_.reserve(kTypicalCorners);
+  corners_.reserve(kTypicalCorners);
+  lengthAfter_.reserve(kTypicalCorners);
+}
+
+void NavPath::setDestination(const NavMesh& mesh, glm::vec3 from, glm::vec3 to) {
   mesh.findPath(from, to, corners_);
   lengthAfter_.assign(corners_.size(), 0.0f);
   for (std::size_t i = corners_.size(); i-- > 1;) {

@@ -13,6 +13,7 @@ class NavMesh;
 
 class NavPath {
  public:
+  NavPath();
   // Replaces the current path. When `to` cannot be reached the agent heads for the reachable
   // point closest to it; when either end is off the mesh the agent has no path.
   void setDestination(const NavMesh& mesh, glm::vec3 from, glm::vec3 to);

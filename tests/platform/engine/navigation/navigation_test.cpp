@@ -175,6 +175,45 @@ TEST_F(NavigationTest, NearestPointSnapsToTheWalkableFloor) {
   EXPECT_NEAR(beside->y, 0.0f, 0.3f);
 }
 
+// Questions asked back to back, the same point again with another search box or height among
+// them, get the answers a mesh gives each one asked after an unrelated question.
+TEST_F(NavigationTest, RepeatedQuestionsGetTheAnswersOfQuestionsAskedAlone) {
+  NavMeshBuilder builder;
+  for (const Box& b : {kFloor, kWall, kPlatform, kDetached})
+    builder.addBox(b.center, b.half, kNoRotation);
+  auto other = builder.build();
+  ASSERT_TRUE(other) << other.error();
+  const NavMesh& alone = **other;
+  const auto afterAnother = [&alone]() -> const NavMesh& {
+    (void)alone.nearestPoint({-50, 7, -50});
+    return alone;
+  };
+  struct Step {
+    const char* name;
+    glm::vec3 at, extents;
+  };
+  const Step steps[] = {
+      {"high above the floor, a short search", {3, 10, -5}, {2, 4, 2}},
+      {"the same point searched far enough", {3, 10, -5}, {2, 12, 2}},
+      {"the same point again, short", {3, 10, -5}, {2, 4, 2}},
+      {"lower over the same spot", {3, 1, -5}, {2, 4, 2}},
+      {"the same height beside it", {3.5f, 1, -5}, {2, 4, 2}},
+      {"the same point again", {3.5f, 1, -5}, {2, 4, 2}},
+      {"on the platform", {6, 2.2f, 6}, {2, 4, 2}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(mesh_->nearestPoint(s.at, s.extents), afterAnother().nearestPoint(s.at, s.extents));
+    // A path from it, and a random point around it and then a path from there, as agents ask.
+    const glm::vec3 far{-6, 0, 6};
+    EXPECT_EQ(mesh_->findPath(s.at, far), afterAnother().findPath(s.at, far));
+    const auto around = mesh_->randomPointAround(s.at, 4, 0.3f, 0.6f);
+    EXPECT_EQ(around, afterAnother().randomPointAround(s.at, 4, 0.3f, 0.6f));
+    EXPECT_EQ(mesh_->findPath(s.at, around.value_or(far)),
+              afterAnother().findPath(s.at, around.value_or(far)));
+  }
+}
+
 TEST_F(NavigationTest, RaycastStopsAtTheWallAndAtTheFloorEdge) {
   const auto atWall = mesh_->raycast({-6, 0, 0}, {6, 0, 0});
   ASSERT_TRUE(atWall);
