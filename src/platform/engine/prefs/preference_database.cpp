@@ -109,6 +109,19 @@ std::string decodeRow(sqlite3_stmt* row, PreferenceEntry& entry) {
   return fmt::format("unknown type '{}'", type);
 }
 
+// Set once, before SQLite's first use in the process: SQLite's configuration is global and
+// fixed once it is initialized. Without memory statistics an allocation of SQLite's is a plain
+// malloc, without a global lock and counters around it; nothing here reads those statistics
+// or sets a heap limit. If something else in the process initialized SQLite first, this is
+// refused (SQLITE_MISUSE) and SQLite keeps its defaults, which work as well.
+void configureSqlite() {
+  static const bool configured = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)configured;
+}
+
 }  // namespace
 
 void PreferenceDatabase::Finalize::operator()(sqlite3_stmt* statement) const {
@@ -186,6 +199,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
     }
   }
 
+  configureSqlite();
   sqlite3* raw = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
   const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
@@ -203,6 +217,9 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
   database->checkIntegrity();
   const bool fresh = database->isEmpty();
   const int version = fresh ? 0 : database->checkSchema();
+  // Only an empty file takes a page size (and before it is switched to the write-ahead log); a
+  // store made with another one works as well, at the commit cost of that size.
+  if (fresh) database->usePageSize();
   database->useWriteAheadLog();
   if (fresh) database->createSchema();
   if (version == 1) database->addChangeLog();
@@ -212,6 +229,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openFile(
 }
 
 std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openInMemory() {
+  configureSqlite();
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -221,6 +239,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::openInMemory() {
   }
   std::unique_ptr<PreferenceDatabase> database(new PreferenceDatabase(raw, ":memory:"));
   if (rc != SQLITE_OK) database->failOpen(sqlite3_errmsg(raw));
+  database->usePageSize();
   database->createSchema();
   database->prepareStatements();
   return database;
@@ -328,6 +347,11 @@ void PreferenceDatabase::mergeLog(const char* schema) noexcept {
       SQLITE_OK) {
     unmergedPages_ = std::max(logged - merged, 0);
   }
+}
+
+void PreferenceDatabase::usePageSize() {
+  static_assert(kPageSize == 4096, "keep the page size below in step");
+  execute("PRAGMA page_size = 4096");
 }
 
 void PreferenceDatabase::createSchema() {

@@ -86,6 +86,15 @@ class PreferenceDatabase {
 
   uint64_t statementsRun() const { return statementsRun_; }
 
+  // The page size of a store this class creates, SQLite's default made explicit. A commit
+  // copies each page it changed whole (into the write-ahead log of a file store, the rollback
+  // journal of an in-memory one), and after seconds of play every line of it is a cache miss,
+  // so smaller pages make a commit cheaper: 2048 took 10-20% off a one-row commit. But a
+  // 100-key frame (~600 bytes) then needs a new log page every third commit instead of every
+  // sixth, so it gains less, and the 100-key commit's cost against a one-row one, to be kept
+  // under 2x, rose from 1.5-1.7x to 1.65-1.95x (1024: 2.6-2.8x).
+  static constexpr int kPageSize = 4096;
+
   // Merging the write-ahead log into the file (a checkpoint) flushes the disk twice: 2.5-11 ms
   // on the development machine, more on a phone's flash. SQLite's own runs inside the commit that
   // takes the log past 1,000 pages; this store does that only past kCheckpointInCommitPages, and
@@ -116,6 +125,7 @@ class PreferenceDatabase {
   int checkSchema();
   void checkColumns(const char* table, std::span<const Column> columns);
   void addChangeLog();
+  void usePageSize();
   void useWriteAheadLog();
   void createSchema();
   void prepareStatements();

@@ -343,8 +343,12 @@ TEST_F(PreferenceLogStoreTest, AnEntryThatDoesNotDecodeIsReportedIgnoredAndKept)
   EXPECT_EQ(query("SELECT frame FROM preference_log"), 40);
 }
 
+// Made by an older build or another tool, with a page size of its own: migrated in place, never
+// rewritten.
 TEST_F(PreferenceLogStoreTest, AStoreWithoutTheLogGainsItAndKeepsItsRows) {
+  static_assert(PreferenceDatabase::kPageSize != 8192);
   execute(
+      "PRAGMA page_size = 8192;"
       "CREATE TABLE preferences (key TEXT PRIMARY KEY NOT NULL,"
       " type TEXT NOT NULL CHECK (type IN ('int', 'float')), value ANY) STRICT, WITHOUT ROWID;"
       "INSERT INTO preferences VALUES ('coins', 'int', 42);"
@@ -355,6 +359,7 @@ TEST_F(PreferenceLogStoreTest, AStoreWithoutTheLogGainsItAndKeepsItsRows) {
     prefs->setInt("coins", 43);
   }
   EXPECT_EQ(query("PRAGMA user_version"), PreferenceDatabase::kSchemaVersion);
+  EXPECT_EQ(query("PRAGMA page_size"), 8192);
   EXPECT_EQ(logRows(), 0);
   EXPECT_EQ(Preferences::open(file_)->getInt("coins"), 43);
 }

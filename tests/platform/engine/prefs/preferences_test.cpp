@@ -551,8 +551,13 @@ TEST_F(PreferencesTest, DamagedStoreIsRefusedWithItsNameAndLeftUntouched) {
        [&](const fs::path& file) {
          realStore(file);
          std::string bytes = readBytes(file);
-         ASSERT_GT(bytes.size(), 8192u);
-         for (size_t i = 4096 + 8; i < 8192; ++i) bytes[i] = static_cast<char>(i * 7);
+         // Page 2 after its first bytes, at the page size in the file's header.
+         ASSERT_GT(bytes.size(), 18u);
+         const size_t page =
+             static_cast<unsigned char>(bytes[16]) << 8 | static_cast<unsigned char>(bytes[17]);
+         ASSERT_GE(page, 512u);
+         ASSERT_GT(bytes.size(), 2 * page);
+         for (size_t i = page + 8; i < 2 * page; ++i) bytes[i] = static_cast<char>(i * 7);
          writeBytes(file, bytes);
        },
        "fails its integrity check: On tree page 2"},
