@@ -13,7 +13,7 @@ namespace ft {
 // The spdlog logger is built here and never registered, so nothing reaches or depends on
 // spdlog's global default logger.
 struct Log::Impl {
-  std::vector<Line> lines;
+  std::deque<Line> lines;
   std::shared_ptr<spdlog::sinks::stderr_sink_st> console;
   std::shared_ptr<spdlog::sinks::basic_file_sink_st> file;
   spdlog::logger logger{"fireteam"};
@@ -49,7 +49,7 @@ void Log::add(Level level, std::string text) {
   impl_->lines.push_back(Line{level, std::move(text)});
 }
 
-const std::vector<Log::Line>& Log::lines() const { return impl_->lines; }
+const std::deque<Log::Line>& Log::lines() const { return impl_->lines; }
 
 size_t Log::count(std::string_view text) const {
   return static_cast<size_t>(std::count_if(impl_->lines.begin(), impl_->lines.end(),

@@ -5,11 +5,11 @@
 // Main thread only, like the rest of the engine.
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ft {
 
@@ -31,8 +31,9 @@ class Log {
   void info(std::string text);
   void error(std::string text);
 
-  // Every line since the start or the last clear, oldest first.
-  const std::vector<Line>& lines() const;
+  // Every line since the start or the last clear, oldest first. Kept in blocks, so a long
+  // run's log never moves as it grows: adding a line costs the same in any frame.
+  const std::deque<Line>& lines() const;
   // Number of kept lines whose text is exactly `text`, at either level.
   size_t count(std::string_view text) const;
   // Forgets the kept lines; what was already written to the sinks stays there.

@@ -46,6 +46,21 @@ TEST(Log, KeepsLinesInOrderWithTheirLevel) {
   EXPECT_EQ(log.lines()[2].text, "One More Killed");
 }
 
+// A run keeps every line; growing the log must never move the lines already kept (a copy
+// of the whole log would land in whichever frame crosses the next size).
+TEST(Log, KeptLinesStayWhereTheyAreAsTheLogGrows) {
+  Log log;
+  log.info("first");
+  const Log::Line* first = &log.lines().front();
+  const char* firstText = first->text.data();
+  for (int i = 0; i < 5000; ++i) log.info("line " + std::to_string(i));
+  EXPECT_EQ(&log.lines().front(), first);
+  EXPECT_EQ(log.lines().front().text.data(), firstText);
+  EXPECT_EQ(log.lines().front().text, "first");
+  ASSERT_EQ(log.lines().size(), 5001u);
+  EXPECT_EQ(log.lines()[4321].text, "line 4320");
+}
+
 TEST(Log, CountMatchesWholeLinesAtEitherLevel) {
   Log log;
   log.info("One More Killed");
