@@ -14,8 +14,20 @@ ft::RunInstance<AdsController> AdsController::_instance;
 
 namespace {
 
+// The run's controller template, found once (its content does not change during a run).
+ft::RunValue<const ft::Template*> controllerTemplate(nullptr);
+
 constexpr std::string_view kTemplate = "AdsController";
 constexpr std::string_view kHubScene = "LevelSelection";
+
+const ft::Template* templateOf(const ft::World& world) {
+  const ft::Template*& t = controllerTemplate.get();
+  if (!t) {
+    const ft::Content* content = world.content();
+    t = content ? content->findTemplate(kTemplate) : nullptr;
+  }
+  return t;
+}
 
 std::string settingOf(const ft::World& world, std::string_view key) {
   const ft::Content* content = world.content();
@@ -89,8 +101,7 @@ AdsController* AdsController::Instance(ft::World& world) {
     _instance = found;
     return found;
   }
-  const ft::Content* content = world.content();
-  const ft::Template* t = content ? content->findTemplate(kTemplate) : nullptr;
+  const ft::Template* t = templateOf(world);
   if (!t) {
     world.log().error("no object template named \"AdsController\": adverts are off");
     return nullptr;
@@ -104,9 +115,41 @@ AdsController* AdsController::Instance(ft::World& world) {
 void AdsController::Prepare(ft::World& world) {
   if (AdsController* live = _instance.get(); live && &live->world() == &world) return;
   if (world.findObjectOfType<AdsController>()) return;
-  const ft::Content* content = world.content();
-  const ft::Template* t = content ? content->findTemplate(kTemplate) : nullptr;
+  const ft::Template* t = templateOf(world);
   if (t && world.preparedInstances(*t) == 0) world.prepareInstances(*t, 1);
+}
+
+// Built ahead (Prepare): the unit identifiers are build settings, and the SDK services are
+// the World's for its whole life, so neither depends on the moment of the first use; reading
+// and making them now keeps them out of that frame. Nothing is requested or recorded here.
+void AdsController::prepared() {
+  readUnitIds();
+  (void)adSdk();
+  (void)videoSdk();
+  (void)device();
+}
+
+void AdsController::readUnitIds() {
+  BannerID = settingOf(world(), settings::BannerUnit);
+  InterstitialID = settingOf(world(), settings::InterstitialUnit);
+  RewardedVideoID = settingOf(world(), settings::RewardedVideoUnit);
+  VantaID = settingOf(world(), settings::VideoAdsGame);
+  unitIdsRead_ = true;
+}
+
+ft::AdSdk& AdsController::adSdk() {
+  if (!adSdk_) adSdk_ = &world().service<ft::AdSdk>();
+  return *adSdk_;
+}
+
+ft::VideoAdSdk& AdsController::videoSdk() {
+  if (!videoSdk_) videoSdk_ = &world().service<ft::VideoAdSdk>();
+  return *videoSdk_;
+}
+
+ft::DeviceService& AdsController::device() {
+  if (!device_) device_ = &world().service<ft::DeviceService>();
+  return *device_;
 }
 
 void AdsController::awake() {
@@ -117,10 +160,7 @@ void AdsController::awake() {
   }
   _instance = this;
   world().dontDestroyOnLoad(gameObject());
-  BannerID = settingOf(world(), settings::BannerUnit);
-  InterstitialID = settingOf(world(), settings::InterstitialUnit);
-  RewardedVideoID = settingOf(world(), settings::RewardedVideoUnit);
-  VantaID = settingOf(world(), settings::VideoAdsGame);
+  if (!unitIdsRead_) readUnitIds();
 }
 
 void AdsController::start() {
@@ -128,7 +168,7 @@ void AdsController::start() {
   // frame's end).
   if (_instance.get() != this) return;
 
-  rewardBasedVideo = &world().service<ft::AdSdk>().rewardedVideo();
+  rewardBasedVideo = &adSdk().rewardedVideo();
   rewardBasedVideo->onRewarded = [self = ft::Handle<AdsController>(this)] {
     if (self) self->RewaredVideoResult();
   };
@@ -141,7 +181,7 @@ void AdsController::start() {
   RequestInterstitial();
   RequestRewardBasedVideo();
 
-  auto& video = world().service<ft::VideoAdSdk>();
+  auto& video = videoSdk();
   if (!video.isInitialized()) video.initialize(VantaID);
 }
 
@@ -155,16 +195,15 @@ void AdsController::onDestroy() {
 
 void AdsController::RequestBanner() {
   if (bannerView) bannerView->destroy();
-  bannerView = world().service<ft::AdSdk>().createBanner(BannerID, ft::AdSize::Banner,
-                                                         ft::AdPosition::TopLeft);
+  bannerView = adSdk().createBanner(BannerID, ft::AdSize::Banner, ft::AdPosition::TopLeft);
   (void)request();
   bannerView->load();
 }
 
 void AdsController::RequestBannerNative() {
   if (bannerViewNative) bannerViewNative->hide();
-  bannerViewNative = world().service<ft::AdSdk>().createBanner(
-      BannerID, ft::AdSize::MediumRectangle, ft::AdPosition::Top);
+  bannerViewNative =
+      adSdk().createBanner(BannerID, ft::AdSize::MediumRectangle, ft::AdPosition::Top);
   (void)request();
   bannerViewNative->load();
 }
@@ -189,26 +228,24 @@ void AdsController::HideBannerNative() {
 
 void AdsController::RequestInterstitial() {
   if (interstitial) interstitial->destroy();
-  interstitial = world().service<ft::AdSdk>().createInterstitial(InterstitialID);
+  interstitial = adSdk().createInterstitial(InterstitialID);
   (void)request();
   interstitial->load();
 }
 
 void AdsController::RequestRewardBasedVideo() {
   (void)request();
-  world().service<ft::AdSdk>().rewardedVideo().load(RewardedVideoID);
+  adSdk().rewardedVideo().load(RewardedVideoID);
 }
 
-bool AdsController::videoPlacementReady() { return world().service<ft::VideoAdSdk>().isReady(); }
+bool AdsController::videoPlacementReady() { return videoSdk().isReady(); }
 
 void AdsController::ShowInterstitial() {
   if (interstitial && interstitial->isLoaded()) {
     interstitial->show();
     return;
   }
-  if (world().service<ft::DeviceService>().memorySizeMB() > kMemoryThresholdMB &&
-      videoPlacementReady())
-    world().service<ft::VideoAdSdk>().show("");
+  if (device().memorySizeMB() > kMemoryThresholdMB && videoPlacementReady()) videoSdk().show("");
   RequestInterstitial();
 }
 
@@ -221,13 +258,13 @@ void AdsController::ShowInterstitialTolvi() {
 
 void AdsController::VantaAds() {
   if (videoPlacementReady())
-    world().service<ft::VideoAdSdk>().show("");
+    videoSdk().show("");
   else
     ShowInterstitial();
 }
 
 void AdsController::ShowRewaredVideo() {
-  auto& video = world().service<ft::AdSdk>().rewardedVideo();
+  auto& video = adSdk().rewardedVideo();
   if (video.isLoaded()) {
     video.show();
     RequestRewardBasedVideo();
@@ -236,14 +273,12 @@ void AdsController::ShowRewaredVideo() {
   }
 }
 
-bool AdsController::isRewaredVideo() {
-  return world().service<ft::AdSdk>().rewardedVideo().isLoaded();
-}
+bool AdsController::isRewaredVideo() { return adSdk().rewardedVideo().isLoaded(); }
 
 void AdsController::RewaredVideoResult() { rewardFunction.invoke(); }
 
 void AdsController::ShowVideoGiveCash() {
-  auto& video = world().service<ft::VideoAdSdk>();
+  auto& video = videoSdk();
   if (!video.isReady()) return;
   video.show(kRewardedPlacement, [self = ft::Handle<AdsController>(this)](ft::ShowResult r) {
     if (self) self->ResultAddCoins(r);
@@ -263,7 +298,7 @@ void AdsController::payForFinishedVideo() {
 }
 
 void AdsController::ShowRewardedAd() {
-  auto& video = world().service<ft::VideoAdSdk>();
+  auto& video = videoSdk();
   if (!video.isReady("")) return;
   video.show(kRewardedPlacement, [self = ft::Handle<AdsController>(this)](ft::ShowResult r) {
     if (self) self->HandleShowResult(r);

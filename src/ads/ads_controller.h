@@ -14,8 +14,9 @@
 #include "platform/services/video_ad_sdk.h"
 
 namespace ft {
+class DeviceService;
 class World;
-}
+}  // namespace ft
 
 namespace game {
 
@@ -28,9 +29,10 @@ class AdsController : public ft::Component {
   // made from the template "AdsController". Null only when the content has no such template.
   static AdsController* Instance(ft::World& world);
   // When the run has no controller yet (a level started without the menus), builds its
-  // object ahead and holds it outside the world (World::prepareInstances), so that the first
-  // use, on a result screen in play, does not build it in that frame. It is still created,
-  // awoken and started by that first use.
+  // object ahead and holds it outside the world (World::prepareInstances), with its unit
+  // identifiers read and the SDK services it talks to made, so that the first use, on a
+  // result screen in play, does not build them in that frame. It is still created, awoken
+  // and started by that first use.
   static void Prepare(ft::World& world);
 
   static constexpr int kMemoryThresholdMB = 2048;
@@ -86,6 +88,7 @@ class AdsController : public ft::Component {
   static ft::Handle<AdsController> current() { return _instance; }
 
  protected:
+  void prepared() override;
   void awake() override;
   void start() override;
   void onDestroy() override;
@@ -97,6 +100,11 @@ class AdsController : public ft::Component {
   // The coin payout of a finished video: only on the level-selection screen.
   void payForFinishedVideo();
   bool videoPlacementReady();
+  void readUnitIds();
+  // The World's services, each made on its first use and kept for the world's life.
+  ft::AdSdk& adSdk();
+  ft::VideoAdSdk& videoSdk();
+  ft::DeviceService& device();
 
   std::string BannerID;
   std::string InterstitialID;
@@ -106,6 +114,10 @@ class AdsController : public ft::Component {
   std::unique_ptr<ft::BannerView> bannerViewNative;
   std::unique_ptr<ft::InterstitialAd> interstitial;
   ft::RewardedVideo* rewardBasedVideo = nullptr;
+  bool unitIdsRead_ = false;  // read when built ahead; else by the awake step
+  ft::AdSdk* adSdk_ = nullptr;
+  ft::VideoAdSdk* videoSdk_ = nullptr;
+  ft::DeviceService* device_ = nullptr;
 };
 
 }  // namespace game

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ads/showreward.h"
 #include "ads/watch_video.h"
 #include "menus/level_selection.h"
@@ -199,6 +203,66 @@ TEST_F(AdsTest, NativeBannerLogsAroundShowAndHide) {
   ads().HandleAdFailedToLoad("no fill");
   EXPECT_EQ(hub.world.log().count("HandleFailedToReceiveAd event received with message: no fill"),
             1u);
+}
+
+// A level started without the menus has its controller made ahead (Prepare); its first use
+// must then do and record exactly what a controller built at that moment does.
+TEST(AdsMadeAhead, StartsUpOnFirstUseExactlyAsOneBuiltThen) {
+  struct Outcome {
+    std::vector<std::string> calls, log;
+    std::string banner, native, interstitial, rewarded, gameId;
+    size_t controllers = 0, objects = 0;
+  };
+  auto play = [](bool ahead) {
+    Hub hub(menuContent(json::array()));
+    hub.open("Other");
+    const ft::Template* t = hub.world.content()->findTemplate("AdsController");
+    if (ahead) game::AdsController::Prepare(hub.world);
+    EXPECT_EQ(hub.world.preparedInstances(*t), ahead ? 1u : 0u);
+    hub.frames(2);
+    // Made ahead, it has not started: nothing requested, logged or found yet.
+    EXPECT_TRUE(hub.world.service<ft::AdSdk>().calls().empty());
+    EXPECT_TRUE(hub.world.log().lines().empty());
+    EXPECT_EQ(hub.world.findObjectOfType<game::AdsController>(), nullptr);
+    EXPECT_FALSE(game::AdsController::current());
+
+    hub.device().setMemorySizeMB(4096);  // above the threshold: the video fallback runs
+    auto* ads = game::AdsController::Instance(hub.world);
+    EXPECT_EQ(hub.world.preparedInstances(*t), 0u);
+    ads->ShowInterstitial();
+    ads->HideBanner();
+    hub.frames(2);
+    ads->ShowInterstitial();
+    Outcome o;
+    o.calls = hub.world.service<ft::AdSdk>().calls();
+    for (const auto& line : hub.world.log().lines()) o.log.push_back(line.text);
+    o.banner = ads->banner()->unitId();
+    o.native = ads->nativeBanner()->unitId();
+    o.interstitial = ads->currentInterstitial()->unitId();
+    o.rewarded = hub.world.service<ft::AdSdk>().rewardedVideo().unitId();
+    o.gameId = hub.world.service<ft::VideoAdSdk>().gameId();
+    o.controllers = hub.world.findObjectsOfType<game::AdsController>().size();
+    o.objects = hub.world.allObjects().size();
+    return o;
+  };
+  const Outcome built = play(false), madeAhead = play(true);
+  EXPECT_EQ(madeAhead.calls, built.calls);
+  EXPECT_EQ(madeAhead.log, built.log);
+  EXPECT_EQ(madeAhead.banner, "ca-app-pub-0000000000000000/0000000001");
+  EXPECT_EQ(madeAhead.native, built.native);
+  EXPECT_EQ(madeAhead.interstitial, "ca-app-pub-0000000000000000/0000000002");
+  EXPECT_EQ(madeAhead.rewarded, "ca-app-pub-0000000000000000/0000000003");
+  EXPECT_EQ(madeAhead.gameId, "1234567");
+  EXPECT_EQ(built.banner, madeAhead.banner);
+  EXPECT_EQ(built.interstitial, madeAhead.interstitial);
+  EXPECT_EQ(built.rewarded, madeAhead.rewarded);
+  EXPECT_EQ(built.gameId, madeAhead.gameId);
+  EXPECT_EQ(madeAhead.controllers, 1u);
+  EXPECT_EQ(madeAhead.objects, built.objects);
+  // The sequence itself: video shown in the first call (no interstitial yet), then start-up.
+  ASSERT_FALSE(built.calls.empty());
+  EXPECT_EQ(built.calls.front(), "video-shown");
+  EXPECT_EQ(std::count(built.calls.begin(), built.calls.end(), "interstitial-shown"), 1);
 }
 
 TEST(AdsContent, ControllerWithoutItsIdentifiersIsRefused) {
