@@ -30,7 +30,8 @@ constexpr uint32_t kSightMask = layers::kDefaultRaycastLayers & ~layers::mask(la
                                 ~layers::mask(layers::Pickup) & ~layers::mask(layers::Ragdoll);
 constexpr float kSightRange = 90.0f;
 constexpr float kHearingRange = 6.0f;  // soldiers this close are noticed behind the player too
-constexpr float kGunfireRange = 50.0f;  // a soldier's shots tell where it is, not that it is in sight
+// A soldier's shots tell where it is, not that it is in sight.
+constexpr float kGunfireRange = 50.0f;
 constexpr float kEyeHeight = 1.6f;
 constexpr float kGrenadeRange = 14.0f;  // the throw's reach at 45 degrees
 constexpr float kThrowSpeed = 12.0f;
@@ -57,10 +58,10 @@ float angleBetween(glm::vec3 a, glm::vec3 b) {
   return glm::degrees(std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)));
 }
 
-glm::vec3 headOf(GameObject& soldier, glm::vec3 fallback) {
-  for (HitBox* h : soldier.getComponentsInChildren<HitBox>())
-    if (h->isHead) return h->transform().position();
-  return fallback;
+glm::vec3 headOf(const GameObject& soldier, glm::vec3 fallback) {
+  const HitBox* h =
+      soldier.findComponentInChildren<HitBox>([](const HitBox& b) { return b.isHead; });
+  return h ? h->transform().position() : fallback;
 }
 
 bool tapHud(World& world, const char* path) {
@@ -122,10 +123,13 @@ void Bot::Combat::perceive(const face::LevelView& view) {
   const glm::vec3 from = eye();
   const glm::vec3 forward = viewDirection(look->yaw, look->pitch);
   contacts.clear();
-  std::vector<std::pair<Handle<GameObject>, int>> shots;
+  // The look before this one is kept in heardShots until this one is counted.
+  std::vector<std::pair<Handle<GameObject>, int>>& shots = shotsScratch;
+  shots.clear();
   bool heard = false;
   glm::vec3 heardAt{0.0f};
-  for (Soldier* s : Soldier::living(world, Soldier::Team::Enemy)) {
+  Soldier::living(world, Soldier::Team::Enemy, soldiersScratch);
+  for (Soldier* s : soldiersScratch) {
     GameObject& root = s->gameObject();
     const glm::vec3 body = Soldier::aimPoint(root);
     const glm::vec3 d = body - from;
@@ -141,7 +145,7 @@ void Bot::Combat::perceive(const face::LevelView& view) {
     if (!lineOfSight(from, body, &root)) continue;
     contacts.push_back({Handle<GameObject>(&root), body, headOf(root, body), now});
   }
-  heardShots = std::move(shots);
+  heardShots.swap(shots);
   if (!contacts.empty()) {
     lastThreat = contacts.front().body;
     knowsThreat = true;
@@ -156,7 +160,8 @@ void Bot::Combat::perceive(const face::LevelView& view) {
   for (const char* tag : {Health, Crate, Grenade, Gun}) {
     const bool healing = tag == Health || tag == Crate;
     if (!healing && !skill.seeksPickups) continue;
-    for (GameObject* o : world.findGameObjectsWithTag(tag)) {
+    world.findGameObjectsWithTag(tag, taggedScratch);
+    for (GameObject* o : taggedScratch) {
       const glm::vec3 p = o->transform().position() + glm::vec3(0, 0.3f, 0);
       if (glm::distance(p, from) > 30.0f) continue;
       if (!lineOfSight(from, p, nullptr)) continue;
@@ -278,8 +283,11 @@ bool Bot::Combat::findCover() {
 }
 
 void Bot::Combat::moveTo(glm::vec3 destination, Goal g) {
-  const NavMesh* mesh = world.service<Navigation>().mesh();
-  path = mesh ? mesh->findPath(playerPosition(), destination) : std::vector<glm::vec3>{};
+  // Into the path kept from the last one: its storage serves the next.
+  if (const NavMesh* mesh = world.service<Navigation>().mesh())
+    mesh->findPath(playerPosition(), destination, path);
+  else
+    path.clear();
   corner = path.size() > 1 ? 1 : 0;
   goal = path.empty() ? Goal::None : g;
   stuckCheckPos = playerPosition();

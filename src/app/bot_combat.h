@@ -14,6 +14,7 @@ class FpsInput;
 class LookController;
 class PlayerController;
 class NavMesh;
+class Soldier;
 }  // namespace ft
 
 namespace ft::app {
@@ -73,7 +74,11 @@ struct Bot::Combat {
   std::vector<Contact> contacts;  // in sight at the last look
   std::vector<SeenPickup> pickups;
   std::vector<std::pair<Handle<GameObject>, int>> heardShots;  // shots counted at the last look
-  std::vector<std::pair<glm::vec3, double>> triedPickups;  // where it went, and when
+  std::vector<std::pair<glm::vec3, double>> triedPickups;      // where it went, and when
+  // Lists a look fills anew each time, kept so that a look makes none.
+  std::vector<std::pair<Handle<GameObject>, int>> shotsScratch;
+  std::vector<Soldier*> soldiersScratch;
+  std::vector<GameObject*> taggedScratch;
   glm::vec3 lastThreat{0.0f};
   bool knowsThreat = false;
   double lastThreatAt = -1e9;

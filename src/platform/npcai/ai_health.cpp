@@ -34,20 +34,11 @@ void AiHealth::damage(float amount, glm::vec3 force) {
 
 void AiHealth::SetWaveSpawner(Component* spawner) { waveSpawner = spawner; }
 
-namespace {
-// Depth first over `object` and all its descendants, active or not.
-HitBox* findHitBox(const GameObject& object, const AiHealth& health, bool head) {
-  for (const auto& c : object.components())
-    if (auto* box = dynamic_cast<HitBox*>(c.get());
-        box && box->isHead == head && box->owner() == &health)
-      return box;
-  for (const GameObject* child : object.children())
-    if (HitBox* box = findHitBox(*child, health, head)) return box;
-  return nullptr;
+// Depth first over the soldier and all its descendants, active or not.
+HitBox* AiHealth::hitBox(bool head) const {
+  return gameObject().findComponentInChildren<HitBox>(
+      [&](const HitBox& box) { return box.isHead == head && box.owner() == this; }, true);
 }
-}  // namespace
-
-HitBox* AiHealth::hitBox(bool head) const { return findHitBox(gameObject(), *this, head); }
 
 void AiHealth::kill() {
   // Set first: the hooks below may damage this soldier again (an explosion, a test).

@@ -49,13 +49,8 @@ glm::vec3 colliderCentre(const Collider& c) { return c.transform().transformPoin
 
 // The first enabled solid collider of `object` or its active descendants, depth first.
 const Collider* firstSolidCollider(const GameObject& object) {
-  if (!object.activeInHierarchy()) return nullptr;
-  for (const auto& comp : object.components())
-    if (auto* c = dynamic_cast<const Collider*>(comp.get()); c && !c->isTrigger && c->enabled())
-      return c;
-  for (const GameObject* child : object.children())
-    if (const Collider* c = firstSolidCollider(*child)) return c;
-  return nullptr;
+  return object.findComponentInChildren<Collider>(
+      [](const Collider& c) { return !c.isTrigger && c.enabled(); });
 }
 
 // The collider a shot at `object` aims at, and whether it is its health's hit box.
@@ -78,16 +73,25 @@ glm::vec3 aimPointOf(const GameObject& object, const Collider* c) {
 
 std::vector<Soldier*> Soldier::living(World& world, Team team) {
   std::vector<Soldier*> out;
+  living(world, team, out);
+  return out;
+}
+
+void Soldier::living(World& world, Team team, std::vector<Soldier*>& out) {
+  out.clear();
   if (const auto* registry = world.findService<SoldierRegistry>())
     for (Soldier* s : registry->soldiers())
       if (s->living(team)) out.push_back(s);
-  return out;
 }
 
 void Soldier::awake() {
   registry_ = &world().service<SoldierRegistry>();
   registry_->add(*this);
 }
+
+// A soldier made ahead (a wave's, at the level's load) has the registry made then too, with
+// room for its lists, instead of in the frame the first soldier arrives and the next.
+void Soldier::prepared() { world().service<SoldierRegistry>(); }
 
 void Soldier::onDestroy() {
   if (registry_) registry_->remove(*this);

@@ -54,6 +54,7 @@ class Soldier : public Component {
 
   // Living soldiers of a team in the world (active, health left), in the order they awoke.
   static std::vector<Soldier*> living(World& world, Team team);
+  static void living(World& world, Team team, std::vector<Soldier*>& out);  // into a kept list
   bool living(Team of) const { return team == of && gameObject().activeInHierarchy() && alive(); }
   bool alive() const;
 
@@ -65,6 +66,7 @@ class Soldier : public Component {
 
  protected:
   void awake() override;
+  void prepared() override;
   void onDestroy() override;
   void start() override;
   void update() override;

@@ -4,6 +4,19 @@
 
 namespace ft {
 
+namespace {
+constexpr size_t kRoom = 32;  // a level's soldiers at once, and then some
+}  // namespace
+
+SoldierRegistry::SoldierRegistry(World& world) : WorldService(world) {
+  soldiers_.reserve(kRoom);
+  candidates.reserve(kRoom);
+  inRange.reserve(kRoom);
+  visible.reserve(kRoom);
+  players.reserve(4);
+  indicators.reserve(4);
+}
+
 void SoldierRegistry::add(Soldier& soldier) {
   if (std::find(soldiers_.begin(), soldiers_.end(), &soldier) == soldiers_.end())
     soldiers_.push_back(&soldier);

@@ -15,7 +15,7 @@ class Soldier;
 
 class SoldierRegistry : public WorldService {
  public:
-  using WorldService::WorldService;
+  explicit SoldierRegistry(World& world);
 
   void add(Soldier& soldier);
   void remove(Soldier& soldier);

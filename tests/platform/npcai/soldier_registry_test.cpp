@@ -1,5 +1,7 @@
 // The soldiers' own registry: who counts as living as soldiers are switched off, come back and
 // are destroyed; and the aim that a soldier keeps for its target following the target's rig.
+#include "platform/npcai/soldier_registry.h"
+
 #include <gtest/gtest.h>
 
 #include "arena_fixture.h"
@@ -39,6 +41,28 @@ TEST(SoldierRegistry, LivingFollowsActivationDeathAndDestruction) {
   EXPECT_TRUE(ft::Soldier::living(arena.world, Team::Enemy).empty());
   ft::Soldier& c = arena.spawn("EnemySoldier", {0, 0, 30});
   EXPECT_EQ(ft::Soldier::living(arena.world, Team::Enemy), (Soldiers{&c}));
+}
+
+// Soldiers made ahead (a wave's, at the level's load) make the registry then, but none of
+// them counts, or is a candidate target, before it is taken and awakes.
+TEST(SoldierRegistry, SoldiersMadeAheadMakeTheRegistryButCountOnlyOnceTaken) {
+  Arena arena("NpcOpenField");
+  const ft::Template& templ = *arena.world.content()->findTemplate("EnemySoldier");
+  ASSERT_EQ(arena.world.findService<ft::SoldierRegistry>(), nullptr);
+  arena.world.prepareInstances(templ, 3);
+  const auto* registry = arena.world.findService<ft::SoldierRegistry>();
+  ASSERT_NE(registry, nullptr);
+  EXPECT_TRUE(registry->soldiers().empty());
+  ft::Soldier& mate = arena.spawn("FriendlySoldier", {0, 0, -30});
+  arena.run(0.1f);
+  EXPECT_TRUE(ft::Soldier::living(arena.world, Team::Enemy).empty());
+  EXPECT_EQ(registry->soldiers(), (Soldiers{&mate}));
+
+  ft::Soldier& a = arena.spawn("EnemySoldier", {0, 0, 30});
+  EXPECT_EQ(arena.world.preparedInstances(templ), 2u) << "the spawn took a held one";
+  arena.run(0.1f);
+  EXPECT_EQ(ft::Soldier::living(arena.world, Team::Enemy), (Soldiers{&a}));
+  EXPECT_EQ(registry->soldiers(), (Soldiers{&mate, &a}));
 }
 
 TEST(SoldierRegistry, TheAimFollowsTheTargetsColliders) {
