@@ -215,6 +215,13 @@ void BM_LevelHitch(benchmark::State& state) {
   state.counters["frames_over_4x"] = static_cast<double>(
       sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), 4.0 * median));
   state.counters["second_worst_us"] = sorted.size() > 1 ? sorted[sorted.size() - 2] * 1e6 : 0.0;
+  // The same without the frame that shows the result screen, for the report beside the goal
+  // (the goal itself counts that frame). The bot reads the result in the frame after it, the
+  // last one played, so it is the one before the last.
+  double worstInPlay = 0.0;
+  for (size_t i = 0; i + 2 < costs.size(); ++i) worstInPlay = std::max(worstInPlay, costs[i]);
+  state.counters["worst_in_play_us"] = worstInPlay * 1e6;
+  state.counters["in_play_to_median"] = median > 0 ? worstInPlay / median : 0.0;
   state.counters["load_frames"] = loads;
   state.counters["worst_load_ms"] = worstLoad * 1e3;
   // Where to look next: the frames over 4x the median, costliest first, as frame:us (the

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "peak_memory.h"
@@ -139,6 +140,11 @@ void printGoals(const Collecting& c) {
     const bool met = g.atMost ? *v <= g.limit + 1e-9 : *v >= g.limit;
     fmt::print("{:<48} {:>9.4g} {:<2} {:>12}  {}\n", g.what, *v, g.unit, limit,
                met ? "met" : "MISSED");
+    if (std::string_view(g.what).starts_with("3."))
+      if (auto inPlay = c.counter("BM_LevelHitch", "in_play_to_median"))
+        fmt::print("{:<48} {:>9.4g} x  (a report beside the goal, not the goal: {:.1f} us)\n",
+                   "   the same, the result screen's frame apart", *inPlay,
+                   c.counter("BM_LevelHitch", "worst_in_play_us").value_or(0.0));
   }
   if (auto mib = c.counter("BM_PeakMemory", "level60_MiB"))
     fmt::print("{:<48} {:>9.4g} MiB (content and an empty world: {:.4g} MiB)\n",

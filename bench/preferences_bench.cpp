@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,14 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A file store in a directory of its own, removed when the benchmark ends.
+// A file store in a directory of its own, removed when the benchmark ends; or the in-memory
+// store a World makes when it is given none.
 class BenchStore {
  public:
-  BenchStore() {
-    std::string pattern = (fs::temp_directory_path() / "fireteam-prefs-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp dir");
-    dir_ = pattern;
-    prefs_ = ft::Preferences::open(dir_ / "prefs.db");
+  enum class Kind { File, Memory };
+  explicit BenchStore(Kind kind = Kind::File) {
+    if (kind == Kind::Memory) {
+      prefs_ = ft::Preferences::inMemory();
+    } else {
+      std::string pattern = (fs::temp_directory_path() / "fireteam-prefs-bench-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temp dir");
+      dir_ = pattern;
+      prefs_ = ft::Preferences::open(dir_ / "prefs.db");
+    }
     // A store the size the game keeps, so lookups walk a realistic map.
     for (int i = 0; i < 60; ++i) prefs_->setInt("UnlockR" + std::to_string(i), 0);
     prefs_->setInt("HighScore", 0);
@@ -30,7 +40,7 @@ class BenchStore {
   }
   ~BenchStore() {
     prefs_.reset();
-    fs::remove_all(dir_);
+    if (!dir_.empty()) fs::remove_all(dir_);
   }
   ft::Preferences& prefs() { return *prefs_; }
 
@@ -91,5 +101,60 @@ void BM_PreferenceCommitNothing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreferenceCommitNothing);
+
+// A level's result is saved after tens of seconds of play that ran no SQL: by then SQLite's code
+// and data, the store's own and the allocator's are out of every cache. Before each timed commit
+// of three keys (a result's size) this reads through a buffer twice the last-level cache, which
+// leaves the caches and the TLB holding only it. The same three keys are then committed
+// again at once, warm, as the reference. Both times are medians over the iterations, so a
+// preempted sample does not move them; the time reported is the cold one.
+void BM_PreferenceCommitCold(benchmark::State& state) {
+  const auto kind = state.range(0) == 0 ? BenchStore::Kind::Memory : BenchStore::Kind::File;
+  BenchStore store(kind);
+  const long cache = sysconf(_SC_LEVEL3_CACHE_SIZE);
+  std::vector<uint64_t> buffer(
+      std::max<size_t>(cache > 0 ? 2 * static_cast<size_t>(cache) : 0, size_t{64} << 20) /
+          sizeof(uint64_t),
+      1);
+  const std::string keys[] = {"HighScore", "UnlockR12", "Coins"};
+  int32_t round = 0;
+  auto commitResult = [&] {
+    ++round;
+    const auto start = std::chrono::steady_clock::now();
+    for (const std::string& key : keys) store.prefs().setInt(key, round);
+    store.prefs().commit();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  commitResult();
+  std::vector<double> cold;
+  std::vector<double> warm;
+  uint64_t walked = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < buffer.size(); i += 8) walked += buffer[i];  // one word per line
+    benchmark::ClobberMemory();
+    const double coldTime = commitResult();
+    warm.push_back(commitResult());
+    cold.push_back(coldTime);
+    state.SetIterationTime(coldTime);
+  }
+  benchmark::DoNotOptimize(walked);
+  auto median = [](std::vector<double>& times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0.0 : times[times.size() / 2];
+  };
+  const double coldMedian = median(cold);
+  const double warmMedian = median(warm);
+  state.counters["cold_us"] = coldMedian * 1e6;
+  state.counters["warm_us"] = warmMedian * 1e6;
+  state.counters["cold_to_warm"] = warmMedian > 0 ? coldMedian / warmMedian : 0.0;
+  state.SetLabel(kind == BenchStore::Kind::Memory ? "in-memory store" : "file store");
+}
+BENCHMARK(BM_PreferenceCommitCold)
+    ->ArgName("file")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
