@@ -17,6 +17,7 @@
 #include "platform/npcai/soldier_registry.h"
 #include "platform/npcai/squad_follower.h"
 #include "platform/services/damage_indicator.h"
+#include "platform/services/damage_indicators.h"
 
 namespace ft {
 
@@ -306,9 +307,10 @@ void Soldier::shoot(GameObject& object) {
   if (Damageable* d = damageableOf(object)) {
     const glm::vec3 from = transform().position();
     d->applyDamage(shotDamage);
-    world().findObjectsOfType(registry_->indicators);
-    for (DamageIndicator* indicator : registry_->indicators)
-      if (indicator->localPlayer.get() == &object) indicator->registerHit(from);
+    if (const auto* indicators = world().findService<DamageIndicators>())
+      for (DamageIndicator* indicator : indicators->enabled())
+        if (!indicator->gameObject().destroying() && indicator->localPlayer.get() == &object)
+          indicator->registerHit(from);
   }
 }
 

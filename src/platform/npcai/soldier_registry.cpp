@@ -14,7 +14,6 @@ SoldierRegistry::SoldierRegistry(World& world) : WorldService(world) {
   inRange.reserve(kRoom);
   visible.reserve(kRoom);
   players.reserve(4);
-  indicators.reserve(4);
 }
 
 void SoldierRegistry::add(Soldier& soldier) {

@@ -10,7 +10,6 @@
 namespace ft {
 
 class GameObject;
-class DamageIndicator;
 class Soldier;
 
 class SoldierRegistry : public WorldService {
@@ -27,7 +26,6 @@ class SoldierRegistry : public WorldService {
   std::vector<GameObject*> inRange;
   std::vector<GameObject*> visible;
   std::vector<GameObject*> players;
-  std::vector<DamageIndicator*> indicators;
 
  private:
   std::vector<Soldier*> soldiers_;

@@ -5,6 +5,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/math/math3d.h"
 #include "platform/engine/reflect/reflect.h"
+#include "platform/services/damage_indicators.h"
 #include "platform/services/minimap.h"
 
 namespace ft {
@@ -22,6 +23,16 @@ void DamageIndicator::registerHit(glm::vec3 from) {
 
 bool DamageIndicator::showing() const {
   return lastHitTime >= 0.0 && world().time().time - lastHitTime <= displaySeconds;
+}
+
+void DamageIndicator::onEnable() {
+  list_ = &world().service<DamageIndicators>();
+  list_->add(*this);
+}
+
+void DamageIndicator::onDisable() {
+  if (list_) list_->remove(*this);
+  list_ = nullptr;
 }
 
 void DamageIndicator::start() { follow(); }

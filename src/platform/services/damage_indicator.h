@@ -10,6 +10,8 @@
 
 namespace ft {
 
+class DamageIndicators;
+
 class DamageIndicator : public Component {
  public:
   Handle<GameObject> localPlayer;
@@ -26,11 +28,15 @@ class DamageIndicator : public Component {
   bool showing() const;
 
  protected:
+  void onEnable() override;
+  void onDisable() override;
   void start() override;
   void lateUpdate() override;
 
  private:
   void follow();
+
+  DamageIndicators* list_ = nullptr;  // the World's, while this one is in it
 };
 
 }  // namespace ft

@@ -7,6 +7,7 @@
 #include "arena_fixture.h"
 #include "platform/engine/navigation/nav_mesh_agent.h"
 #include "platform/npcai/npc_game_hooks.h"
+#include "platform/services/damage_indicator.h"
 
 namespace {
 
@@ -44,6 +45,52 @@ TEST(Soldier, AccuracyIsTheShareOfShotsThatHit) {
   const float share = static_cast<float>(enemy.shotsHit) / static_cast<float>(enemy.shotsFired);
   EXPECT_NEAR(share, 0.35f, 0.07f);
   EXPECT_EQ(arena.player->hits, enemy.shotsHit);
+}
+
+// The shots that hit the player reach the damage indicators that follow him, as long as they
+// are enabled on active objects; an indicator switched on later hears the next shots, and one
+// destroyed is never reached again (the address sanitizer would catch a stale one).
+TEST(Soldier, HitsOnThePlayerReachTheEnabledIndicatorsThatFollowHim) {
+  Arena arena("NpcOpenField");
+  ft::GameObject& player = arena.addPlayer({0, 0, 0});
+  ft::Soldier& enemy = arena.spawn("EnemySoldier", {0, 0, 15}, 180);
+  holdStill(enemy);
+  enemy.accuracy = 1.0f;
+  enemy.fireInterval = 0.5f;
+  ft::GameObject& other = arena.world.createObject("Someone else");
+  auto indicatorOn = [&](const char* name, ft::GameObject& follows) {
+    auto* d = arena.world.createObject(name).addComponent<ft::DamageIndicator>();
+    d->localPlayer = &follows;
+    return d;
+  };
+  ft::DamageIndicator* following = indicatorOn("Following", player);
+  ft::DamageIndicator* elsewhere = indicatorOn("Elsewhere", other);
+  ft::DamageIndicator* disabled = indicatorOn("Disabled", player);
+  disabled->setEnabled(false);
+  ft::DamageIndicator* inactive = indicatorOn("Inactive", player);
+  inactive->gameObject().setActive(false);
+  ft::DamageIndicator* doomed = indicatorOn("Doomed", player);
+
+  arena.run(5.0f);
+  const int first = enemy.shotsHit;
+  ASSERT_GT(first, 4);
+  EXPECT_EQ(following->hits, first);
+  EXPECT_EQ(doomed->hits, first);
+  EXPECT_EQ(elsewhere->hits, 0);
+  EXPECT_EQ(disabled->hits, 0);
+  EXPECT_EQ(inactive->hits, 0);
+
+  disabled->setEnabled(true);
+  inactive->gameObject().setActive(true);
+  following->setEnabled(false);
+  arena.world.destroy(doomed->gameObject());
+  arena.run(5.0f);
+  const int later = enemy.shotsHit - first;
+  ASSERT_GT(later, 4);
+  EXPECT_EQ(following->hits, first);
+  EXPECT_EQ(disabled->hits, later);
+  EXPECT_EQ(inactive->hits, later);
+  EXPECT_EQ(elsewhere->hits, 0);
 }
 
 TEST(Soldier, NoShotGoesThroughAWall) {
