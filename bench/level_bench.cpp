@@ -123,6 +123,7 @@ void BM_LevelProfile(benchmark::State& state) {
   state.counters["physics_sync_us"] = physics.syncCost.seconds * us;
   state.counters["synced_per_frame"] = static_cast<double>(physics.syncCost.calls) / frames;
   state.counters["navigation_us"] = navigationSeconds * us;
+  state.counters["paths_per_frame"] = static_cast<double>(navigation.queryCost.calls) / frames;
   state.counters["bot_us"] = bot * us;
 }
 BENCHMARK(BM_LevelProfile)->Arg(60)->Arg(120)->Arg(200)->Unit(benchmark::kMicrosecond);
