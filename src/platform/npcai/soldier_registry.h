@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/engine/core/member_list.h"
 #include "platform/engine/core/world_service.h"
 
 namespace ft {
@@ -16,10 +17,11 @@ class SoldierRegistry : public WorldService {
  public:
   explicit SoldierRegistry(World& world);
 
-  void add(Soldier& soldier);
-  void remove(Soldier& soldier);
+  void add(Soldier& soldier) { soldiers_.add(soldier); }
+  // Target choice breaks ties by the order, which is kept.
+  void remove(Soldier& soldier) { soldiers_.remove(soldier); }
   // Every soldier that has awoken and is not destroyed, in the order they awoke.
-  const std::vector<Soldier*>& soldiers() const { return soldiers_; }
+  const std::vector<Soldier*>& soldiers() const { return soldiers_.items(); }
 
   // Scratch lists for one soldier's target choice at a time (frame steps do not nest).
   std::vector<GameObject*> candidates;
@@ -28,7 +30,7 @@ class SoldierRegistry : public WorldService {
   std::vector<GameObject*> players;
 
  private:
-  std::vector<Soldier*> soldiers_;
+  MemberList<Soldier> soldiers_;
 };
 
 }  // namespace ft

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/engine/core/member_list.h"
 #include "platform/engine/core/world_service.h"
 
 namespace ft {
@@ -16,14 +17,14 @@ class DamageIndicators : public WorldService {
  public:
   explicit DamageIndicators(World& world);
 
-  void add(DamageIndicator& indicator);
-  void remove(DamageIndicator& indicator);
+  void add(DamageIndicator& indicator) { enabled_.add(indicator); }
+  void remove(DamageIndicator& indicator) { enabled_.remove(indicator); }
   // In the order they were enabled. One whose object is being destroyed stays here until its
   // destruction disables it: callers that must skip it check GameObject::destroying().
-  const std::vector<DamageIndicator*>& enabled() const { return enabled_; }
+  const std::vector<DamageIndicator*>& enabled() const { return enabled_.items(); }
 
  private:
-  std::vector<DamageIndicator*> enabled_;
+  MemberList<DamageIndicator> enabled_;
 };
 
 }  // namespace ft
