@@ -14,19 +14,12 @@ ft::RunInstance<AdsController> AdsController::_instance;
 
 namespace {
 
-// The run's controller template, found once (its content does not change during a run).
-ft::RunValue<const ft::Template*> controllerTemplate(nullptr);
-
 constexpr std::string_view kTemplate = "AdsController";
 constexpr std::string_view kHubScene = "LevelSelection";
 
 const ft::Template* templateOf(const ft::World& world) {
-  const ft::Template*& t = controllerTemplate.get();
-  if (!t) {
-    const ft::Content* content = world.content();
-    t = content ? content->findTemplate(kTemplate) : nullptr;
-  }
-  return t;
+  const ft::Content* content = world.content();
+  return content ? content->findTemplate(kTemplate) : nullptr;
 }
 
 std::string settingOf(const ft::World& world, std::string_view key) {

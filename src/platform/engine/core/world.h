@@ -29,6 +29,7 @@
 #include "platform/engine/core/run_value.h"
 #include "platform/engine/core/scene.h"
 #include "platform/engine/core/signal.h"
+#include "platform/engine/core/string_hash.h"
 #include "platform/engine/core/time.h"
 #include "platform/engine/core/world_service.h"
 #include "platform/engine/log/log.h"
@@ -291,11 +292,7 @@ class World {
   std::vector<PendingLoad> pendingLoads_;
 
   std::vector<std::unique_ptr<GameObject>> objects_;
-  struct TagHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tagged_;
+  std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagged_;
   std::vector<Component*> components_;  // live components in creation order
   // Instances made ahead (prepareInstances). Their objects are marked with their instance
   // (GameObject::held_), so they, and whatever is added to them before they are taken (a

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/core/result.h"
+#include "platform/engine/core/string_hash.h"
 #include "platform/engine/reflect/dyn.h"
 
 namespace ft {
@@ -94,14 +95,10 @@ struct TypeInfo {
   void indexOps();
 
  private:
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
   // Messages and delayed calls name their operation at the moment they happen (a death, a
   // wave's arrival): a look-up there must not walk every op of a large class. Positions in
   // `ops`, valid while `ops` has the size the index was built at.
-  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> opIndex_;
+  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> opIndex_;
   size_t indexedOps_ = 0;
   mutable const TypeInfo* base_ = nullptr;
   mutable std::vector<const TypeInfo*> lineage_;
