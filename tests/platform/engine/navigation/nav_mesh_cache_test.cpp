@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "counted_new.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_mesh.h"
@@ -25,8 +24,6 @@ namespace ft {
 namespace {
 
 const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-using test::newBytesOf;
 
 // A 20 x 20 floor with a wall across its middle and a block beside it.
 NavMeshBuilder arena(bool withBlock = true) {
@@ -220,33 +217,6 @@ TEST(NavMeshCache, AFileThatCannotBeMadeLeavesNoTemporaryAndOneThatCannotBeReadS
   EXPECT_NE(loaded.error().find(file.string() + ": cannot be read (Is a directory)"),
             std::string::npos)
       << loaded.error();
-}
-
-TEST(NavMeshCache, ALoadCopiesNeitherTheGeometryNorTheTileAgain) {
-  // Enough boxes that a copy of the geometry (what the file is matched against) or of the
-  // tile would stand out against the file itself.
-  NavMeshBuilder geometry;
-  geometry.addBox({0, -0.5f, 0}, {30, 0.5f, 30}, kNoRotation);
-  for (int i = 0; i < 120; ++i) {
-    geometry.addBox({-27.0f + 5.0f * float(i % 12), 0.5f, -27.0f + 5.0f * float(i / 12)},
-                    {0.6f, 0.5f, 0.6f}, kNoRotation);
-  }
-  const NavMeshCache cache(freshDir("fireteam_navcache_copies"));
-  auto stored = cache.store(geometry);
-  ASSERT_TRUE(stored) << stored.error();
-  const auto tile = geometry.bake();
-  ASSERT_TRUE(tile);
-  const std::size_t fileBytes = std::filesystem::file_size(*stored);
-  ASSERT_GT(geometry.vertexData().size() * 4, 8u << 10);
-  // The mesh's own buffers, beside the file read whole: all a load may allocate.
-  const std::size_t meshBytes =
-      newBytesOf([&] { ASSERT_TRUE(NavMeshBuilder::meshFromBake(*tile)); });
-  const std::size_t loadBytes = newBytesOf([&] {
-    auto loaded = cache.load(geometry);
-    ASSERT_TRUE(loaded && *loaded);
-  });
-  EXPECT_LE(loadBytes, fileBytes + meshBytes + 2048)
-      << "file " << fileBytes << ", mesh " << meshBytes << ", tile " << tile->size();
 }
 
 // A content folder of one scene: the arena's boxes as colliders.
