@@ -1,5 +1,6 @@
 // The World's frame: clocks, start steps, fixed steps, frame and late steps, in loop order.
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/engine/core/world_internal.h"
@@ -26,6 +27,7 @@ World::World(WorldOptions options)
 World::~World() {
   use();
   tearingDown_ = true;
+  serviceCache_.clear();
   held_.clear();  // never awoken: no steps to run, only their storage and handles to free
   for (auto* s : serviceOrder_) s->worldEnding();
   // Objects first, each through its disable and destroy steps, children before parents:
@@ -61,6 +63,17 @@ World::~World() {
   for (auto& [decl, value] : runValues_) decl->drop(value);
   runValues_.clear();
   if (inUse_ == this) inUse_ = nullptr;
+}
+
+size_t World::nextServiceSlot() {
+  static std::atomic<size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void World::cacheService(size_t slot, WorldService& service) const {
+  if (tearingDown_) return;
+  if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1, nullptr);
+  serviceCache_[slot] = &service;
 }
 
 void* World::runValue(const RunValueDecl& decl) {

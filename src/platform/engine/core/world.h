@@ -88,22 +88,32 @@ class World {
   const Content* content() const { return content_.get(); }
   std::shared_ptr<const Content> sharedContent() const { return content_; }
 
+  // A service is looked up many times a frame (every soldier asks for Physics), so each
+  // class gets a slot of its own, numbered on its first lookup, in a flat cache beside the
+  // owning map. The cache is left alone while the World is torn down, when services go away.
   template <class S>
   S& service() {
+    const size_t slot = serviceSlot<S>();
+    if (slot < serviceCache_.size() && serviceCache_[slot])
+      return static_cast<S&>(*serviceCache_[slot]);
     auto it = services_.find(typeid(S));
     if (it == services_.end()) {
       auto s = std::make_unique<S>(*this);
-      S& ref = *s;
       serviceOrder_.push_back(s.get());
-      services_.emplace(typeid(S), std::move(s));
-      return ref;
+      it = services_.emplace(typeid(S), std::move(s)).first;
     }
+    cacheService(slot, *it->second);
     return static_cast<S&>(*it->second);
   }
   template <class S>
   S* findService() const {
+    const size_t slot = serviceSlot<S>();
+    if (slot < serviceCache_.size() && serviceCache_[slot])
+      return static_cast<S*>(serviceCache_[slot]);
     auto it = services_.find(typeid(S));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    if (it == services_.end()) return nullptr;
+    cacheService(slot, *it->second);
+    return static_cast<S*>(it->second.get());
   }
 
   // Objects. New objects go into the active scene (or under `parent`).
@@ -349,8 +359,16 @@ class World {
   Signal<World&> frameEnded_;
   std::unordered_map<const RunValueDecl*, void*> runValues_;
   static inline World* inUse_ = nullptr;
+  static size_t nextServiceSlot();
+  template <class S>
+  static size_t serviceSlot() {
+    static const size_t slot = nextServiceSlot();
+    return slot;
+  }
+  void cacheService(size_t slot, WorldService& service) const;
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
+  mutable std::vector<WorldService*> serviceCache_;  // by serviceSlot<S>(); null if not yet
   bool tearingDown_ = false;
 };
 

@@ -131,4 +131,49 @@ TEST(TwoWorlds, ClassWideValuesBelongToTheRunThatSetThem) {
   EXPECT_EQ(ft::World::inUse(), &next);
 }
 
+// Services that look each other up, as the real ones do, once the World is going too.
+struct Ledger : ft::WorldService {
+  explicit Ledger(ft::World& w) : WorldService(w) { ++made; }
+  ~Ledger() override { ++gone; }
+  static inline int made = 0;
+  static inline int gone = 0;
+};
+struct Clerk : ft::WorldService {
+  explicit Clerk(ft::World& w) : WorldService(w) {}
+  ~Clerk() override { foundAtTeardown = world().findService<Ledger>(); }
+  static inline Ledger* foundAtTeardown = nullptr;
+};
+
+TEST(TwoWorlds, EachWorldFindsItsOwnServicesAndNoneThatWentAway) {
+  Ledger::made = Ledger::gone = 0;
+  {
+    ft::World a;
+    ft::World b;
+    EXPECT_EQ(a.findService<Ledger>(), nullptr) << "looked for, not made";
+    Clerk& clerk = a.service<Clerk>();
+    Ledger& la = a.service<Ledger>();  // made after the clerk, so it goes before it
+    EXPECT_EQ(&a.service<Clerk>(), &clerk);
+    EXPECT_EQ(a.findService<Ledger>(), &la);
+    EXPECT_EQ(b.findService<Ledger>(), nullptr) << "the other world's is not this one's";
+    Ledger& lb = b.service<Ledger>();
+    EXPECT_NE(&la, &lb);
+    EXPECT_EQ(&la.world(), &a);
+    EXPECT_EQ(&lb.world(), &b);
+    Clerk::foundAtTeardown = &la;
+  }
+  EXPECT_EQ(Ledger::gone, 2);
+  EXPECT_EQ(Clerk::foundAtTeardown, nullptr) << "the ledger had gone when the clerk looked";
+
+  // A World made where an old one stood starts with no services of its own.
+  alignas(ft::World) unsigned char storage[sizeof(ft::World)];
+  auto* first = new (storage) ft::World;
+  (void)first->service<Ledger>();
+  first->~World();
+  auto* second = new (storage) ft::World;
+  EXPECT_EQ(second->findService<Ledger>(), nullptr);
+  second->~World();
+  EXPECT_EQ(Ledger::made, 3);
+  EXPECT_EQ(Ledger::gone, 3);
+}
+
 }  // namespace
