@@ -94,8 +94,7 @@ class World {
   template <class S>
   S& service() {
     const size_t slot = serviceSlot<S>();
-    if (slot < serviceCache_.size() && serviceCache_[slot])
-      return static_cast<S&>(*serviceCache_[slot]);
+    if (WorldService* cached = cachedService(slot)) return static_cast<S&>(*cached);
     auto it = services_.find(typeid(S));
     if (it == services_.end()) {
       auto s = std::make_unique<S>(*this);
@@ -108,8 +107,7 @@ class World {
   template <class S>
   S* findService() const {
     const size_t slot = serviceSlot<S>();
-    if (slot < serviceCache_.size() && serviceCache_[slot])
-      return static_cast<S*>(serviceCache_[slot]);
+    if (WorldService* cached = cachedService(slot)) return static_cast<S*>(cached);
     auto it = services_.find(typeid(S));
     if (it == services_.end()) return nullptr;
     cacheService(slot, *it->second);
@@ -364,6 +362,9 @@ class World {
   static size_t serviceSlot() {
     static const size_t slot = nextServiceSlot();
     return slot;
+  }
+  WorldService* cachedService(size_t slot) const {
+    return slot < serviceCache_.size() ? serviceCache_[slot] : nullptr;
   }
   void cacheService(size_t slot, WorldService& service) const;
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
