@@ -73,6 +73,47 @@ const char* invalidSetting(const NavBuildSettings& s) {
 constexpr float kMaxTileCoordinate = 1e5f;
 constexpr float kMinTileExtent = 0.5f;  // metres; a map narrower than that has no walkable room
 
+// Detour's ray along the surface walks from polygon to polygon through the shared edges until
+// the ray leaves one by an edge without a neighbour or ends inside one; it has no bound of its
+// own. It ends on a mesh whose polygons are convex, wound as Detour tests them, and whose
+// neighbours name each other across the same edge, as the builder makes them; a tile that
+// breaks that can send it round in a circle for ever. Indices are checked before this.
+const char* unsoundPolygons(const std::vector<dtPoly>& polys, const unsigned char* vertexData) {
+  const auto vertex = [&](unsigned short i) {
+    glm::vec3 v;
+    std::memcpy(&v, vertexData + sizeof(float) * 3 * i, sizeof v);
+    return v;
+  };
+  // Detour's side test of a point against edge a -> b: not negative inside the polygon.
+  const auto side = [](glm::vec3 a, glm::vec3 b, glm::vec3 p) {
+    return (b.z - a.z) * (p.x - a.x) - (b.x - a.x) * (p.z - a.z);
+  };
+  for (std::size_t i = 0; i < polys.size(); ++i) {
+    const dtPoly& p = polys[i];
+    float area = 0.0f;
+    for (int j = 0; j < p.vertCount; ++j) {
+      const glm::vec3 a = vertex(p.verts[j]);
+      const glm::vec3 b = vertex(p.verts[(j + 1) % p.vertCount]);
+      const glm::vec3 c = vertex(p.verts[(j + 2) % p.vertCount]);
+      if (side(a, b, c) < 0.0f) return "a polygon is not convex as Detour winds it";
+      area += side(vertex(p.verts[0]), a, b);
+    }
+    if (!(area > 0.0f)) return "a polygon has no area";
+    for (int j = 0; j < p.vertCount; ++j) {
+      const unsigned short nei = p.neis[j];
+      if (nei == 0 || (nei & DT_EXT_LINK)) continue;
+      const dtPoly& q = polys[nei - 1u];
+      const unsigned short a = p.verts[j], b = p.verts[(j + 1) % p.vertCount];
+      bool back = false;
+      for (int k = 0; k < q.vertCount && !back; ++k) {
+        back = q.neis[k] == i + 1 && q.verts[k] == b && q.verts[(k + 1) % q.vertCount] == a;
+      }
+      if (!back) return "two polygons do not name each other across the edge they share";
+    }
+  }
+  return nullptr;
+}
+
 // What Detour reads of a tile without checking it: the header's counts against the data's size
 // and every index into the tile's own arrays. Null when the tile is sound.
 const char* unsoundTile(std::span<const unsigned char> data) {
@@ -141,6 +182,10 @@ const char* unsoundTile(std::span<const unsigned char> data) {
       const unsigned short nei = p.neis[j];
       if (!(nei & DT_EXT_LINK) && nei > h.polyCount) return "a polygon names a missing neighbour";
     }
+  }
+  if (const char* problem =
+          unsoundPolygons(polys, data.data() + bytes(sizeof(dtMeshHeader)))) {
+    return problem;
   }
   at += bytes(sizeof(dtPoly) * polys.size()) + bytes(sizeof(dtLink) * std::size_t(h.maxLinkCount));
   std::vector<dtPolyDetail> details(static_cast<std::size_t>(h.detailMeshCount));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +52,16 @@ void writeAll(const std::filesystem::path& file, const std::vector<unsigned char
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
+}
+
+// Where the tile's first polygon lies in the file: past the tile's header and its vertices.
+// A polygon is its first link (4 bytes), 6 vertex and 6 neighbour indices (2 bytes each),
+// flags, then its vertex count at byte 30.
+std::size_t firstPolygon(const std::vector<unsigned char>& bytes, std::size_t tileAt) {
+  int vertCount = 0;
+  std::memcpy(&vertCount, bytes.data() + tileAt + 7 * 4, 4);
+  const std::size_t header = (100 + 3) & ~std::size_t{3};
+  return tileAt + header + 12 * std::size_t(vertCount);
 }
 
 // The file's own checksum, made again after a change, so that what is tested is the check
@@ -151,11 +163,8 @@ TEST(NavMeshCache, ADamagedFileIsRefusedWithItsNameAndWhatIsWrong) {
       {"a byte of the geometry changed", [](auto& b) { b[70] ^= 0x01; }, "checksum"},
       {"a polygon naming a vertex the tile lacks, checksum made again",
        [&](auto& b) {
-         // The first polygon's first vertex index, past the tile's header and vertices.
-         int vertCount = 0;
-         std::memcpy(&vertCount, b.data() + tileAt + 7 * 4, 4);
-         const std::size_t header = (100 + 3) & ~std::size_t{3};
-         const std::size_t poly = tileAt + header + 12 * std::size_t(vertCount) + 4;
+         // The first polygon's first vertex index.
+         const std::size_t poly = firstPolygon(b, tileAt) + 4;
          b[poly] = 0xff, b[poly + 1] = 0xff;
          reseal(b);
        },
@@ -178,6 +187,31 @@ TEST(NavMeshCache, ADamagedFileIsRefusedWithItsNameAndWhatIsWrong) {
          reseal(b);
        },
        "bounds are too small"},
+      // Polygons Detour's ray along the surface would circle between for ever.
+      {"a polygon wound the other way, checksum made again",
+       [&](auto& b) {
+         const std::size_t poly = firstPolygon(b, tileAt);
+         const unsigned char count = b[poly + 30];
+         std::array<uint16_t, 6> verts{};
+         std::memcpy(verts.data(), b.data() + poly + 4, 12);
+         std::reverse(verts.begin(), verts.begin() + count);
+         std::memcpy(b.data() + poly + 4, verts.data(), 12);
+         reseal(b);
+       },
+       "not convex as Detour winds it"},
+      {"a polygon naming itself as the neighbour across an edge, checksum made again",
+       [&](auto& b) {
+         const std::size_t poly = firstPolygon(b, tileAt);
+         std::array<uint16_t, 6> neis{};
+         std::memcpy(neis.data(), b.data() + poly + 16, 12);
+         auto shared = std::find_if(neis.begin(), neis.end(),
+                                    [](uint16_t n) { return n != 0 && !(n & 0x8000); });
+         ASSERT_NE(shared, neis.end()) << "the first polygon has no neighbour";
+         *shared = 1;  // itself: neighbours count from one
+         std::memcpy(b.data() + poly + 16, neis.data(), 12);
+         reseal(b);
+       },
+       "do not name each other"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
