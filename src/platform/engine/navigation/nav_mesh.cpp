@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/engine/navigation/nav_mesh_impl.h"
+#include "platform/engine/navigation/surface_ray.h"
 
 namespace ft {
 
@@ -50,7 +51,8 @@ SurfaceRay castAlongSurface(const NavMesh::Impl& nav, const Located& from, glm::
   dtRaycastHit hit{};
   hit.path = nav.polys.data();
   hit.maxPath = NavMesh::Impl::kMaxPathPolys;
-  const dtStatus status = nav.query->raycast(from.ref, &from.point.x, &end.x, &nav.filter, 0, &hit);
+  const dtStatus status = castSurfaceRay(*nav.mesh, nav.filter, from.ref, &from.point.x, &end.x,
+                                         nav.polygonCount, hit);
   if (dtStatusFailed(status)) return {true, from.point};
 
   // The ray runs in the horizontal plane; heights come from the last polygon it crossed.
@@ -133,14 +135,6 @@ std::optional<glm::vec3> NavMesh::randomPointAround(glm::vec3 center, float radi
   return castAlongSurface(*impl_, *origin, sample).point;
 }
 
-int NavMesh::polygonCount() const {
-  const dtNavMesh& mesh = *impl_->mesh;
-  int count = 0;
-  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = mesh.getTile(i);
-    if (tile && tile->header) count += tile->header->polyCount;
-  }
-  return count;
-}
+int NavMesh::polygonCount() const { return impl_->polygonCount; }
 
 }  // namespace ft

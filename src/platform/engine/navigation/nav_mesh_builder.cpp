@@ -73,11 +73,12 @@ const char* invalidSetting(const NavBuildSettings& s) {
 constexpr float kMaxTileCoordinate = 1e5f;
 constexpr float kMinTileExtent = 0.5f;  // metres; a map narrower than that has no walkable room
 
-// Detour's ray along the surface walks from polygon to polygon through the shared edges until
-// the ray leaves one by an edge without a neighbour or ends inside one; it has no bound of its
-// own. It ends on a mesh whose polygons are convex, wound as Detour tests them, and whose
-// neighbours name each other across the same edge, as the builder makes them; a tile that
-// breaks that can send it round in a circle for ever. Indices are checked before this.
+// The ray along the surface walks from polygon to polygon through the shared edges until the
+// ray leaves one by an edge without a neighbour or ends inside one. It moves forward on a mesh
+// whose polygons are convex, wound as Detour tests them, and whose neighbours name each other
+// across the same edge, as the builder makes them; on a tile that breaks that it can go round in
+// a circle (castSurfaceRay then gives up, but such a mesh answers nothing well). Indices are
+// checked before this.
 const char* unsoundPolygons(const std::vector<dtPoly>& polys, const unsigned char* vertexData) {
   const auto vertex = [&](unsigned short i) {
     glm::vec3 v;
@@ -448,6 +449,11 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::meshFromTile(std::span<const un
     return fail("navigation mesh: allocating the query failed");
   }
   impl->filter.setIncludeFlags(kWalkableFlag);
+  const dtNavMesh& mesh = *impl->mesh;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile && tile->header) impl->polygonCount += tile->header->polyCount;
+  }
   impl->agentHeight = s.agentHeight;
   impl->cellSize = s.cellSize;
   return std::unique_ptr<NavMesh>(new NavMesh(std::move(impl)));

@@ -31,6 +31,7 @@ struct NavMesh::Impl {
   dtQueryFilter filter;
   float agentHeight = 0.0f;
   float cellSize = 0.0f;
+  int polygonCount = 0;  // of every tile; the mesh never changes
 
   // Scratch buffers reused by every query, so per-frame queries do not allocate.
   mutable std::vector<dtPolyRef> polys = std::vector<dtPolyRef>(kMaxPathPolys);
