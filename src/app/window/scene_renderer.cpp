@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/window/sprite_color.h"
 #include "platform/engine/camera/camera.h"
 #include "platform/engine/camera/light.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/ui/image.h"
+#include "platform/engine/ui/rect_transform.h"
 #include "platform/fpskit/grenade_projectile.h"
 #include "platform/fpskit/inventory.h"
 #include "platform/fpskit/player_controller.h"
@@ -44,6 +47,7 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec3 uPointPos[8];
 uniform vec3 uPointColor[8];
+uniform bool uUnlit;
 out vec3 vColor;
 void main() {
   vec4 world4 = iModel * vec4(aPosition, 1.0);
@@ -55,7 +59,7 @@ void main() {
     float dist = length(d);
     light += uPointColor[i] * max(dot(n, d / max(dist, 0.001)), 0.0) / (1.0 + 0.2 * dist * dist);
   }
-  vColor = iColor * light;
+  vColor = uUnlit ? iColor : iColor * light;
   gl_Position = uViewProjection * world4;
 }
 )";
@@ -63,10 +67,11 @@ void main() {
 const char* kFragmentShader = R"(#version 330 core
 in vec3 vColor;
 uniform float uFog;
+uniform bool uUnlit;
 out vec4 fragColor;
 void main() {
   // 1 / w is the distance along the view.
-  float fog = clamp(uFog / gl_FragCoord.w, 0.0, 0.6);
+  float fog = uUnlit ? 0.0 : clamp(uFog / gl_FragCoord.w, 0.0, 0.6);
   fragColor = vec4(mix(vColor, vec3(0.62, 0.72, 0.82), fog), 1.0);
 }
 )";
@@ -176,6 +181,7 @@ SceneRenderer::SceneRenderer() {
   uPointPos_ = glGetUniformLocation(program_, "uPointPos");
   uPointColor_ = glGetUniformLocation(program_, "uPointColor");
   uFog_ = glGetUniformLocation(program_, "uFog");
+  uUnlit_ = glGetUniformLocation(program_, "uUnlit");
   meshes_ = std::make_unique<ShapeMeshes>();
   glGenBuffers(1, &instanceBuffer_);
 }
@@ -196,7 +202,8 @@ void SceneRenderer::drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec
 }
 
 // One instanced draw per mesh: the software renderer pays per draw call, not per instance.
-void SceneRenderer::flush(const glm::mat4& viewProjection) {
+void SceneRenderer::flush(const glm::mat4& viewProjection, bool unlit) {
+  glUniform1i(uUnlit_, unlit ? 1 : 0);
   glUniformMatrix4fv(uViewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (auto& [mesh, instances] : batches_) {
@@ -304,8 +311,32 @@ ViewInfo SceneRenderer::draw(World& world, int width, int height) {
     }
   }
   flush(viewProjection_);
+  drawWorldImages(world, ct.rotation());
   drawWeapon(world, projection);
   return ViewInfo{true, viewProjection_, eye, forward};
+}
+
+// Images placed in the world rather than on a canvas (the health bars over the soldiers): a
+// bar facing the camera, its sprite's colour as far as the image is filled and dark beyond,
+// in its own colour (neither lit nor fogged, as a widget is) and hidden by whatever stands in
+// front of it as the world's shapes are.
+void SceneRenderer::drawWorldImages(World& world, glm::quat facing) {
+  constexpr glm::vec3 kBar{0.9f, 0.14f, 0.004f};
+  constexpr glm::vec3 kBack{0.08f, 0.08f, 0.09f};
+  for (Image* image : world.findObjectsOfType<Image>()) {
+    if (!image->isActiveAndEnabled() || RectTransform::of(image->gameObject())) continue;
+    const glm::mat4 base =
+        glm::translate(glm::mat4(1.0f), image->transform().position()) * glm::mat4_cast(facing);
+    drawShape(meshes_->box(), glm::scale(base, kBar), kBack);
+    const float fill = image->fillAmount();
+    if (fill <= 0.0f) continue;
+    // Left-aligned, a hair nearer the camera than the dark bar behind it.
+    const glm::mat4 part = glm::translate(base, {-0.5f * kBar.x * (1.0f - fill), 0.0f, -0.006f});
+    const glm::vec4 c = spriteColor(image->sprite.name) * image->color;
+    drawShape(meshes_->box(), glm::scale(part, {kBar.x * fill, kBar.y * 0.7f, kBar.z}),
+              glm::vec3(c));
+  }
+  flush(viewProjection_, true);
 }
 
 // The weapon in hand in view space, drawn over the world; a flash at its muzzle while the

@@ -2,10 +2,12 @@
 // Draws the running scenes in 3D from the view camera: every collider of an active object as
 // a flat-shaded box, sphere or capsule, coloured by what it belongs to (ground, walls,
 // cover, soldiers, companions, pickups, crates, grenades), lit by the scenes' lights (a
-// default sun when they have none), and the weapon in hand with its muzzle flash. Reads the
-// World only; called once a frame by the game window after the frame ran.
+// default sun when they have none), the images placed in the world (health bars) and the
+// weapon in hand with its muzzle flash. Reads the World only; called once a frame by the game
+// window after the frame ran.
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,12 +72,13 @@ class SceneRenderer {
   };
   // Queues a shape; flush() draws what is queued with one view.
   void drawShape(const Mesh& mesh, const glm::mat4& model, glm::vec3 color);
-  void flush(const glm::mat4& viewProjection);
+  void flush(const glm::mat4& viewProjection, bool unlit = false);
+  void drawWorldImages(World& world, glm::quat facing);
   void drawWeapon(World& world, const glm::mat4& projection);
 
   GLuint program_ = 0;
   GLint uViewProjection_ = -1, uSunDir_ = -1, uSunColor_ = -1, uAmbient_ = -1, uPointCount_ = -1,
-        uPointPos_ = -1, uPointColor_ = -1, uFog_ = -1;
+        uPointPos_ = -1, uPointColor_ = -1, uFog_ = -1, uUnlit_ = -1;
   glm::mat4 viewProjection_{1.0f};
   std::unique_ptr<ShapeMeshes> meshes_;
   GLuint instanceBuffer_ = 0;

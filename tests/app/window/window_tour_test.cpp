@@ -1,7 +1,8 @@
 // The window plays the tour scenario under a display (xvfb-run in CI) and its screenshots are
 // checked: every screen of the tour is captured and not blank, the HUD's texts are drawn inside
 // the rectangles their layout gives them, and between two frames of the level the timer ticked
-// and a soldier in view moved, where the picture changed.
+// and a soldier in view moved, where the picture changed; a soldier's health bar is drawn where
+// it stands in the world.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,10 @@
 #include <set>
 
 #include "app/commands.h"
+#include "app/window/sprite_color.h"
 #include "app/window/window_command.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/ui/image.h"
 #include "platform/engine/ui/rect_transform.h"
 #include "platform/engine/ui/text.h"
 #include "platform/npcai/soldier.h"
@@ -26,6 +29,11 @@ struct Shot {
   std::map<std::string, ScreenRect> textRects;  // by object path, from the layout
   std::map<std::string, std::string> texts;
   std::vector<glm::vec3> soldiers;  // living enemies' positions
+  struct WorldImage {
+    glm::vec3 position;
+    glm::vec3 color;
+  };
+  std::vector<WorldImage> worldImages;  // active images with no layout rectangle
   ViewInfo view;
 };
 
@@ -73,6 +81,10 @@ class WindowTour : public ::testing::Test {
             path = o->name() + "/" + path;
           shot.textRects[path] = r->screenRect({kWidth, kHeight});
         }
+      for (Image* i : c.world->findObjectsOfType<Image>())
+        if (i->isActiveAndEnabled() && !RectTransform::of(i->gameObject()) && i->fillAmount() > 0)
+          shot.worldImages.push_back(
+              {i->transform().position(), glm::vec3(spriteColor(i->sprite.name) * i->color)});
       for (Soldier* s : Soldier::living(*c.world, Soldier::Team::Enemy))
         shot.soldiers.push_back(s->transform().position() + glm::vec3(0, 0.9f, 0));
       shots_[c.screen + (c.later ? "-later" : "")] = std::move(shot);
@@ -174,6 +186,33 @@ TEST_F(WindowTour, TheTimerTickedAndASoldierInViewMovedBetweenTwoFrames) {
     EXPECT_GT(differing(box), 20) << "the pixels where the soldier stands did not change";
   }
   EXPECT_TRUE(seen) << "no living soldier in view in the later frame";
+}
+
+// The bars over the soldiers' heads are images placed in the world: each is drawn facing the
+// camera where its object stands, in its own colour.
+TEST_F(WindowTour, AHealthBarInViewIsDrawnWhereItsObjectStands) {
+  int inView = 0, drawn = 0;
+  for (const char* screen : {"GamePlay-Hud", "GamePlay-Hud-later"}) {
+    const Shot& s = shot(screen);
+    ASSERT_TRUE(s.view.valid);
+    for (const Shot::WorldImage& image : s.worldImages) {
+      auto at = project(s.view, image.position);
+      if (!at || at->x < 8 || at->x >= kWidth - 8 || at->y < 8 || at->y >= kHeight - 8) continue;
+      ++inView;
+      const glm::ivec3 want = glm::ivec3(image.color * 255.0f + 0.5f);
+      Box box = clip(at->x - 3, at->y - 3, 7, 7);
+      int matching = 0;
+      for (int y = box.y0; y < box.y1; ++y)
+        for (int x = box.x0; x < box.x1; ++x) {
+          const uint8_t* p = s.pixels.at(x, y);
+          const glm::ivec3 d = glm::abs(glm::ivec3(p[0], p[1], p[2]) - want);
+          matching += d.x <= 24 && d.y <= 24 && d.z <= 24;
+        }
+      drawn += matching >= 2;
+    }
+  }
+  ASSERT_GT(inView, 0) << "no health bar in view in the level's screenshots";
+  EXPECT_GT(drawn, 0) << "no health bar in view was drawn where it stands";
 }
 
 TEST_F(WindowTour, TheResultScreenShowsTheLevelsReward) {
