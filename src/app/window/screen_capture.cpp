@@ -53,8 +53,10 @@ void ScreenCapture::capture(World& world, GameWindow& window, const std::string&
     std::filesystem::create_directories(dir, ec);
     std::string png = (dir / (file + ".png")).string();
     if (!savePng(png, pixels) ||
-        !saveTexts((dir / (file + ".json")).string(), name, pixels, window.texts()))
+        !saveTexts((dir / (file + ".json")).string(), name, pixels, window.texts())) {
       std::cerr << "fireteam window: cannot write " << png << "\n";
+      failed_ = true;
+    }
   }
   if (callback_) callback_(Capture{name, later, &pixels, &window.texts(), &window.view(), &world});
 }

@@ -43,6 +43,8 @@ class ScreenCapture {
   // After a frame was drawn, before the swap.
   void afterDraw(World& world, GameWindow& window);
   const std::set<std::string>& saved() const { return saved_; }
+  // A capture's PNG or JSON could not be written (each is reported as it happens).
+  bool failed() const { return failed_; }
 
  private:
   void capture(World& world, GameWindow& window, const std::string& name, bool later);
@@ -52,6 +54,7 @@ class ScreenCapture {
   std::string current_;
   int frames_ = 0;
   std::set<std::string> saved_;
+  bool failed_ = false;
 };
 
 // Writes the texts drawn in a frame with their rectangles, as JSON.

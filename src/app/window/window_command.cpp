@@ -16,6 +16,7 @@
 #include "app/game_setup.h"
 #include "app/scenario/runner.h"
 #include "app/store_guard.h"
+#include "app/window/font_check.h"
 #include "platform/engine/content/content.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
@@ -72,7 +73,7 @@ class Presenter {
   }
 
   bool finished() const { return finished_; }
-  bool failed() const { return failed_; }
+  bool failed() const { return failed_ || capture_.failed(); }
   int frames() const { return frames_; }
   double drawSeconds() const { return drawSeconds_; }
 
@@ -193,6 +194,21 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
   if (!options.scenario.empty() && !std::filesystem::is_regular_file(options.scenario)) {
     std::cerr << "fireteam window: " << options.scenario << ": no such scenario file\n";
     return 2;
+  }
+  if (!options.fontFile.empty()) {
+    if (Status font = checkFont(options.fontFile); !font) {
+      std::cerr << "fireteam window: --font " << font.error() << "\n";
+      return 2;
+    }
+  }
+  if (!options.screenshotsDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.screenshotsDir, ec);
+    if (!std::filesystem::is_directory(options.screenshotsDir)) {
+      std::cerr << "fireteam window: --screenshots " << options.screenshotsDir
+                << ": cannot make the folder" << (ec ? " (" + ec.message() + ")" : "") << "\n";
+      return 2;
+    }
   }
   const auto skill = app::parseSkill(options.skill.empty() ? "regular" : options.skill);
   if (!skill) {

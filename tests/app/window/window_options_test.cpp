@@ -1,5 +1,5 @@
-// The window command's options: sizes and combinations that cannot work are refused with
-// exit status 2 before any window opens.
+// The window command's options: sizes, combinations, fonts and screenshot folders that cannot
+// work are refused with exit status 2 before any window opens.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/commands.h"
+#include "app/window/font_check.h"
 #include "app/window/window_command.h"
 
 namespace ft::window {
@@ -59,6 +60,52 @@ TEST(WindowOptions, CombinationsThatCannotWorkAreUsageErrors) {
     set(options);
     EXPECT_EQ(windowCommand(common, options), 2) << what;
   }
+}
+
+// A font the loader would die on (an assertion for text, a fault for a cut-short font) is
+// tried apart from the game and refused with its name; so is a screenshot folder that cannot
+// be made.
+TEST(WindowOptions, AFontOrScreenshotFolderThatCannotBeUsedIsAnInputError) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fireteam_window_fonts";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string realFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  };
+  std::string cutShort;
+  {
+    std::ifstream in(realFont, std::ios::binary);
+    ASSERT_TRUE(in) << realFont << " is installed by scripts/setup";
+    cutShort.resize(3000);
+    in.read(cutShort.data(), static_cast<std::streamsize>(cutShort.size()));
+  }
+  EXPECT_TRUE(checkFont(realFont).ok());
+
+  const std::pair<std::string, std::string> fonts[] = {
+      {(dir / "missing.ttf").string(), "no such font file"},
+      {dir.string(), "no such font file"},
+      {write("empty.ttf", ""), "empty"},
+      {write("text.ttf", "this is not a font\n"), "not a usable TrueType font"},
+      {write("cut.ttf", cutShort), "not a usable TrueType font"},
+  };
+  app::CommonOptions common;
+  common.contentDir = FIRETEAM_CONTENT_DIR;
+  for (const auto& [file, why] : fonts) {
+    const Status font = checkFont(file);
+    ASSERT_FALSE(font.ok()) << file;
+    EXPECT_NE(font.error().find(file), std::string::npos) << font.error();
+    EXPECT_NE(font.error().find(why), std::string::npos) << font.error();
+    WindowOptions options;
+    options.fontFile = file;
+    EXPECT_EQ(windowCommand(common, options), 2) << file;
+  }
+
+  WindowOptions options;
+  options.screenshotsDir = write("a-file", "x") + "/shots";
+  EXPECT_EQ(windowCommand(common, options), 2);
+  std::filesystem::remove_all(dir);
 }
 
 // Content or a store that cannot be used is an input error, as for play, and the file that is
