@@ -16,11 +16,16 @@ Result<GameSetup> openGame(const std::string& contentDir, const std::string& pre
   } catch (const ContentError& e) {
     return fail(e.what());
   } catch (const PreferencesError& e) {
-    return fail(std::string(e.what()) + "\nThe store was left as it is. `fireteam prefs --prefs " +
-                setup.prefsFile.string() +
-                " set-aside` keeps it under a new name so that the next run starts fresh.");
+    return fail(std::string(e.what()) + storeLeftAdvice(setup.prefsFile));
   }
   return setup;
+}
+
+std::string storeLeftAdvice(const std::filesystem::path& store) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(store, ec)) return "\nIt was left as it is.";
+  return "\nThe store was left as it is. `fireteam prefs --prefs " + store.string() +
+         " set-aside` keeps it under a new name so that the next run starts fresh.";
 }
 
 }  // namespace ft::app

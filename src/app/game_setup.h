@@ -27,4 +27,9 @@ struct GameSetup {
 Result<GameSetup> openGame(const std::string& contentDir, const std::string& prefsPath,
                            bool openStore);
 
+// Said after a store that could not be opened: it was left as it is, and for a store file,
+// the command that keeps it under a new name. A folder, a device or a pipe given as the store
+// is nothing to rename, so no such command is offered for it.
+std::string storeLeftAdvice(const std::filesystem::path& store);
+
 }  // namespace ft::app

@@ -11,6 +11,7 @@
 
 #include "app/commands.h"
 #include "app/exit_status.h"
+#include "app/game_setup.h"
 #include "app/number_text.h"
 #include "platform/engine/prefs/preferences.h"
 
@@ -115,7 +116,8 @@ int prefsCommand(const PrefsOptions& o) {
 
   try {
     if (o.action == "set-aside") {
-      std::cout << "kept the old store as " << Preferences::setAside(file).string() << "\n";
+      const fs::path kept = Preferences::setAside(file);
+      std::cout << "kept the old store as " << kept.string() << "\n";
       return kExitOk;
     }
     auto prefs = Preferences::open(file);
@@ -168,11 +170,9 @@ int prefsCommand(const PrefsOptions& o) {
     }
     return kExitOk;
   } catch (const PreferencesError& e) {
+    // A store that cannot be set aside is not told to be set aside.
     return report(kExitUsage, kCommand,
-                  std::string(e.what()) +
-                      "\nThe store was left as it is. `fireteam prefs --prefs " + file.string() +
-                      " set-aside` keeps it under a new name, and a fresh store starts at the next "
-                      "run.");
+                  std::string(e.what()) + (o.action == "set-aside" ? "" : storeLeftAdvice(file)));
   }
 }
 

@@ -1,12 +1,14 @@
 // The fireteam command as a user meets it: the exit-code table of every subcommand, validate
 // reporting every fault, prefs never leaving a file behind for a read, numbers as typed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -249,6 +251,28 @@ TEST_F(CommandLine, PrefsNamesAPermissionProblemAsOne) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("permission denied"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("set-aside"), std::string::npos) << r.err;
+}
+
+// A folder or a pipe given as the store is no store: nothing offers to set it aside, and set-aside
+// neither renames it nor waits on the pipe.
+TEST_F(CommandLine, SetAsideRenamesOnlyAStoreFile) {
+  const std::string folder = dir + "/folder.db", pipe = dir + "/pipe.db";
+  fs::create_directories(folder);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& store : {folder, pipe}) {
+    SCOPED_TRACE(store);
+    auto r = runFireteam("prefs --prefs " + store + " set-aside");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("it is not a regular file, so not a store"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs::exists(store));
+    r = runFireteam("prefs --prefs " + store + " list");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("set-aside"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2)
+      << "something was renamed or made beside them";
 }
 
 TEST_F(CommandLine, SetAsideRefusesAStoreARunningGameHolds) {

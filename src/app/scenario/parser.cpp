@@ -348,7 +348,12 @@ namespace {
 
 std::string readBounded(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) throw ParseError(path, 0, "is a directory");
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status)) throw ParseError(path, 0, "is a directory");
+  // Opening a pipe waits for a writer that may never come.
+  if (std::filesystem::is_fifo(status) || std::filesystem::is_socket(status)) {
+    throw ParseError(path, 0, "is a pipe or a socket, not a scenario file");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ParseError(path, 0, "cannot read the file");
   // Read in pieces up to one byte past the limit, so that /dev/zero or a huge file is refused

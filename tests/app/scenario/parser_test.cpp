@@ -1,6 +1,7 @@
 #include "app/scenario/parser.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -549,6 +550,17 @@ TEST(ScenarioParser, OversizedAndEndlessInputIsRefusedUnread) {
   }
   EXPECT_NE(errorOf(std::string(kMaxFileBytes + 1, '\n')).find("larger than 1048576 bytes"),
             std::string::npos);
+  // A named pipe with no writer would hold the run at its opening for ever.
+  const std::string pipe = ::testing::TempDir() + "fireteam-scenario-pipe.scn";
+  std::remove(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    Parser::parseFile(pipe);
+    ADD_FAILURE() << "no error";
+  } catch (const ParseError& e) {
+    EXPECT_EQ(std::string(e.what()), pipe + ": is a pipe or a socket, not a scenario file");
+  }
+  std::remove(pipe.c_str());
 }
 
 TEST(ScenarioParser, AByteOrderMarkIsSkipped) {

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/engine/content/scene_builder.h"
 #include "platform/engine/content/template_plan.h"
@@ -53,11 +52,25 @@ size_t tooDeepAt(const std::string& text) {
 }
 
 nlohmann::json readJson(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    throw ContentError(file.string() + ": not a regular file");
+  }
+  const auto tooLarge = [&] {
+    return ContentError(fmt::format("{}: more than the {} bytes a content file may hold",
+                                    file.string(), kMaxContentFileBytes));
+  };
+  if (std::filesystem::file_size(file, ec) > kMaxContentFileBytes && !ec) throw tooLarge();
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ContentError(file.string() + ": cannot be read");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  std::string text = ss.str();
+  // In pieces up to one past the bound: a file that grows while it is read stays bounded.
+  std::string text;
+  char piece[1 << 16];
+  while (text.size() <= kMaxContentFileBytes && in.read(piece, sizeof piece).gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw ContentError(file.string() + ": cannot be read");
+  if (text.size() > kMaxContentFileBytes) throw tooLarge();
   if (const size_t at = tooDeepAt(text); at != std::string::npos) {
     throw ContentError(file.string() + ": " + lineAndColumn(text, at) +
                        ": objects and arrays nest deeper than " +

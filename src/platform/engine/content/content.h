@@ -12,6 +12,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ namespace ft {
 
 // Objects and arrays in a content file nest at most this deep (the game's own use 16).
 inline constexpr int kMaxContentNesting = 64;
+// A content file is at most this large (the game's largest scene takes under 64 KiB); a
+// larger one, or anything that is not a regular file (a pipe, a link to a device), is refused
+// unread.
+inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;
 
 class Content {
  public:

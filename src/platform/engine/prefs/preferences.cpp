@@ -54,7 +54,8 @@ Preferences::~Preferences() {
 }
 
 bool Preferences::inUse(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a pipe given as the store would otherwise wait here for a writer.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
@@ -249,9 +250,16 @@ fs::path Preferences::defaultPath() {
 
 fs::path Preferences::setAside(const fs::path& damaged) {
   std::error_code error;
-  if (!fs::exists(damaged, error)) {
+  const fs::file_status status = fs::status(damaged, error);
+  if (!fs::exists(status)) {
     throw PreferencesError(
         fmt::format("cannot set aside '{}': there is no such file", damaged.string()));
+  }
+  // Only a store file is renamed: a folder, a device or a pipe given as the store is the
+  // user's or the system's, and no store of ours.
+  if (!fs::is_regular_file(status)) {
+    throw PreferencesError(fmt::format(
+        "cannot set aside '{}': it is not a regular file, so not a store", damaged.string()));
   }
   const std::time_t now = std::time(nullptr);
   std::tm utc{};

@@ -1,7 +1,9 @@
 // Content that is well-formed JSON but hostile: numbers beyond a double, nesting thousands deep,
-// geometry outside the world. Each is refused with the file and where in it, never a crash.
+// geometry outside the world; files that are no files (a pipe, a link to a device) or too
+// large. Each is refused with the file and where in it, never a crash or a hang.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -72,6 +74,33 @@ TEST_F(ContentFileTest, NestingBeyondTheLimitIsRefusedAndWithinItIsNot) {
   EXPECT_EQ(
       refusal(R"({"scene": "A", "objects": [{"name": ")" + std::string(5000, '[') + R"(\"["}]})"),
       "accepted");
+}
+
+TEST_F(ContentFileTest, APipeALinkToADeviceOrAnOversizedFileIsRefusedUnread) {
+  std::ofstream(dir_ / "scenes/A.json") << R"({"scene": "A", "objects": []})";
+  ASSERT_EQ(refusal(R"({"scene": "A", "objects": []})"), "accepted");
+  const fs::path settings = dir_ / "settings.json";
+  auto refused = [&] {
+    try {
+      Content::load(dir_);
+    } catch (const ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("accepted");
+  };
+  ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+  EXPECT_EQ(refused(), settings.string() + ": not a regular file");
+  fs::remove(settings);
+  fs::create_symlink("/dev/zero", settings);
+  EXPECT_EQ(refused(), settings.string() + ": not a regular file");
+  fs::remove(settings);
+  // Sparse: the bound is checked before a byte is read.
+  std::ofstream(settings).close();
+  fs::resize_file(settings, kMaxContentFileBytes + 1);
+  EXPECT_THAT(refused(), HasSubstr(settings.string() + ": more than the 16777216 bytes"));
+  fs::resize_file(settings, 2);
+  std::ofstream(settings) << "{}";
+  EXPECT_EQ(refused(), "accepted");
 }
 
 TEST_F(ContentFileTest, GeometryOutsideTheWorldIsRefusedWithTheObject) {
