@@ -218,6 +218,39 @@ TEST(ScenarioRunner, UntilStopsTheScenarioWhenTimeRunsOut) {
       "t.scn:2: expected scene Other within 0.5 s, got \"Start\" (frame 30, game time 0.500 s)");
 }
 
+// A run asked to stop (the window closed) ends after that frame, inside whichever command runs
+// frames, with what it found so far; what follows is not run.
+TEST(ScenarioRunner, AStopRequestEndsTheRunAfterThatFrame) {
+  const struct {
+    const char* script;
+    int line;
+  } cases[] = {
+      {"boot\nframes 100\nexpect int HighScore = 1\n", 2},
+      {"boot\nframes 4\nseconds 10\nexpect int HighScore = 1\n", 3},
+      {"boot\nuntil scene Other within 60\nexpect int HighScore = 1\n", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    int frames = 0;
+    ft::scenario::RunSettings settings;
+    settings.stop = [&] { return ++frames == 10; };
+    ft::scenario::Runner runner(content(), settings);
+    auto r = runner.runScript(ft::scenario::Parser::parse(c.script, "t.scn"));
+    EXPECT_TRUE(r.passed);
+    EXPECT_TRUE(r.lines.empty());
+    EXPECT_EQ(r.frames, 10);
+    EXPECT_EQ(r.stoppedAtLine, c.line);
+  }
+  // Never asked: the run goes to its end, and its last expectation fails.
+  ft::scenario::RunSettings settings;
+  settings.stop = [] { return false; };
+  auto r = ft::scenario::Runner(content(), settings)
+               .runScript(ft::scenario::Parser::parse(cases[0].script, "t.scn"));
+  EXPECT_EQ(r.stoppedAtLine, 0);
+  EXPECT_EQ(r.frames, 100);
+  EXPECT_EQ(r.lines.size(), 1u);
+}
+
 TEST(ScenarioRunner, UnknownClassesAndOperationsFailAtTheirLine) {
   auto r = run("boot\nframes 1\ncall Nobody.Go\n");
   ASSERT_EQ(r.lines.size(), 1u);
@@ -250,7 +283,7 @@ TEST(ScenarioRunner, IntegerOverflowIsAnErrorOfTheFile) {
 }
 
 TEST(ScenarioRunner, LogAndTraceLinesCarryFrameAndGameTimeInOrder) {
-  ft::scenario::Runner runner(content(), ft::scenario::RunSettings{true, nullptr, false});
+  ft::scenario::Runner runner(content(), ft::scenario::RunSettings{true, nullptr, false, {}});
   auto r = runner.runScript(ft::scenario::Parser::parse(
       "boot\nframes 1\ncall RunnerCounter.Add 2\nclear\nframes 2\ncall RunnerCounter.Add 3\n",
       "t.scn"));

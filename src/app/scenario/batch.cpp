@@ -128,7 +128,7 @@ void Batch::runInChildren(const std::vector<std::string>& files, std::ostream& o
       if (pid == 0) {
         ::close(pipeFds[0]);
         FileResult r =
-            Runner(content_, RunSettings{options_.trace, nullptr, false}).runFile(files[next]);
+            Runner(content_, RunSettings{options_.trace, nullptr, false, {}}).runFile(files[next]);
         const std::string data =
             toJson(r).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         ::_exit(writeAll(pipeFds[1], data) ? 0 : 3);

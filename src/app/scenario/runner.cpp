@@ -58,7 +58,8 @@ class Execution {
         emit(false, fmt::format("{}:{}: {}", script_.path, cmd.line, cmd.source));
       const bool goOn = execute(cmd.instruction);
       flushLog();
-      if (!goOn || error_) break;
+      if (stopped_) result_.stoppedAtLine = cmd.line;
+      if (!goOn || error_ || stopped_) break;
     }
     flushLog();
     result_.status = error_                  ? FileResult::Status::Error
@@ -99,6 +100,7 @@ class Execution {
   void stepFrame() {
     world_.step(static_cast<float>(dt_));
     flushLog();
+    if (settings_.stop && settings_.stop()) stopped_ = true;
   }
 
   // Log lines join the output as soon as they are written, so that they come out in order
@@ -196,13 +198,13 @@ class Execution {
   }
   bool run(const RunFrames& f) {
     if (f.count > kMaxFramesPerCommand) return tooLong(double(f.count));
-    for (int64_t i = 0; i < f.count; ++i) stepFrame();
+    for (int64_t i = 0; i < f.count && !stopped_; ++i) stepFrame();
     return true;
   }
   bool run(const RunSeconds& s) {
     const double frames = std::ceil(s.seconds / dt_ - 1e-9);
     if (!(frames <= double(kMaxFramesPerCommand))) return tooLong(frames);
-    for (int64_t i = 0; i < static_cast<int64_t>(frames); ++i) stepFrame();
+    for (int64_t i = 0; i < static_cast<int64_t>(frames) && !stopped_; ++i) stepFrame();
     return true;
   }
   bool run(const Until& u) {
@@ -218,6 +220,7 @@ class Execution {
         return false;
       }
       stepFrame();
+      if (stopped_) return true;
       elapsed += dt_;
     }
   }
@@ -408,6 +411,7 @@ class Execution {
   const RunSettings& settings_;
   size_t logged_ = 0;
   bool error_ = false;
+  bool stopped_ = false;  // RunSettings::stop asked for the end
   const Command* cmd_ = nullptr;
   double dt_ = 1.0 / 60.0;
   Variables vars_;

@@ -35,6 +35,7 @@ struct FileResult {
   Status status = Status::Passed;
   bool passed = false;             // status == Passed
   bool unreadable = false;         // status == Error: nothing more of it ran
+  int stoppedAtLine = 0;           // asked to stop (RunSettings::stop) in this line; 0: it ran on
   std::vector<std::string> lines;  // the failure or error lines, "path:line: ..."
   std::vector<OutputLine> output;  // log lines (always) and trace lines, in order
   int64_t frames = 0;              // frames run
@@ -46,6 +47,9 @@ struct RunSettings {
   bool trace = false;            // record each command as it runs
   std::ostream* live = nullptr;  // where output lines go as they come (trace and/or log)
   bool liveLog = false;          // log lines go to live too
+  // Asked after every frame: true ends the run after that frame, where it is, with what it
+  // found so far (the window closed, or its frames drawn). Empty: the run goes to its end.
+  std::function<bool()> stop;
 };
 
 class Runner {

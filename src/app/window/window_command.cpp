@@ -104,9 +104,20 @@ int runScenario(std::shared_ptr<const Content> content, Presenter& presenter,
   scenario::RunSettings settings;
   settings.live = options.showLog ? &std::cerr : nullptr;
   settings.liveLog = options.showLog;
+  // The window closed, or its --frames drawn: the scenario ends there, not headless later.
+  settings.stop = [&] { return presenter.finished(); };
   scenario::Runner runner(std::move(content), settings);
   runner.setFrameObserver([&](World& world) { presenter.present(world, true, false); });
   scenario::FileResult r = runner.runFile(options.scenario);
+  if (r.passed && r.stoppedAtLine > 0) {
+    std::cout << "STOPPED " << options.scenario << " at line " << r.stoppedAtLine << " after "
+              << r.frames << " frames ("
+              << (options.frames > 0 && presenter.frames() >= options.frames
+                      ? "its --frames were drawn"
+                      : "the window was closed")
+              << "); nothing failed before\n";
+    return app::kExitOk;
+  }
   std::cout << (r.passed ? "PASS " : "FAIL ") << options.scenario << "\n";
   for (const std::string& line : r.lines) std::cout << line << "\n";
   if (r.unreadable) return app::kExitUsage;
