@@ -1,9 +1,9 @@
 #pragma once
-// A font file given on the command line, tried before the window uses it. Dear ImGui's font
-// loader (stb_truetype underneath) asserts on data it does not take and reads a damaged font's
-// tables without bounds, so the trial load runs in a child process: a font that stops it, by
-// an assertion, a fault or taking too long, is refused with a message instead of taking the
-// game down with it.
+// The window's font file (the system's, or one given on the command line), tried before the
+// window uses it. Dear ImGui's font loader (stb_truetype underneath) asserts on data it does
+// not take and reads a damaged font's tables without bounds, so the trial load runs in a child
+// process: a font that stops it, by an assertion, a fault or taking too long, is refused with a
+// message instead of taking the game down with it.
 
 #include <cstdint>
 #include <string>

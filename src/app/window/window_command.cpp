@@ -206,11 +206,16 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
     std::cerr << "fireteam window: " << options.scenario << ": no such scenario file\n";
     return 2;
   }
-  if (!options.fontFile.empty()) {
-    if (Status font = checkFont(options.fontFile); !font) {
+  // The default font is the system's: one it cannot use is a broken installation (1), not a
+  // bad argument (2).
+  const std::string fontFile = options.fontFile.empty() ? FIRETEAM_FONT_FILE : options.fontFile;
+  if (Status font = checkFont(fontFile); !font) {
+    if (!options.fontFile.empty()) {
       std::cerr << "fireteam window: --font " << font.error() << "\n";
       return 2;
     }
+    std::cerr << "fireteam window: " << font.error() << " (package fonts-dejavu-core)\n";
+    return 1;
   }
   if (!options.screenshotsDir.empty()) {
     std::error_code ec;
@@ -236,8 +241,7 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
   const std::filesystem::path file = setup->prefsFile;
   try {
     const bool watched = options.screenshot.empty() && options.screenshotsDir.empty();
-    GameWindow window(width, height,
-                      options.fontFile.empty() ? FIRETEAM_FONT_FILE : options.fontFile, watched);
+    GameWindow window(width, height, fontFile, watched);
     std::cerr << "fireteam window: " << window.renderer() << "; sound "
               << (window.audio().open() ? window.audio().driver() : "off") << "\n";
     if (options.scenario.empty())
