@@ -14,7 +14,13 @@
 #include <thread>
 #include <vector>
 
+#ifndef FIRETEAM_FONT_FILE
+#define FIRETEAM_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+#endif
+
 namespace ft::window {
+
+const char* defaultFontFile() { return FIRETEAM_FONT_FILE; }
 
 namespace {
 

@@ -15,6 +15,9 @@ namespace ft::window {
 // Larger font files are refused unread (a font with every script is a few tens of MiB).
 inline constexpr std::uintmax_t kMaxFontFileBytes = 64u << 20;
 
+// The system font the window uses without --font (the build's FIRETEAM_FONT_FILE).
+const char* defaultFontFile();
+
 // Fails, naming the file and what is wrong, when it is missing, not a regular file, empty or
 // too large, or when Dear ImGui cannot build its glyph atlas from it.
 Status checkFont(const std::string& file);

@@ -21,10 +21,6 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/prefs/preferences.h"
 
-#ifndef FIRETEAM_FONT_FILE
-#define FIRETEAM_FONT_FILE "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-#endif
-
 namespace ft::window {
 
 namespace {
@@ -208,7 +204,7 @@ int windowCommand(const app::CommonOptions& common, const WindowOptions& options
   }
   // The default font is the system's: one it cannot use is a broken installation (1), not a
   // bad argument (2).
-  const std::string fontFile = options.fontFile.empty() ? FIRETEAM_FONT_FILE : options.fontFile;
+  const std::string fontFile = options.fontFile.empty() ? defaultFontFile() : options.fontFile;
   if (Status font = checkFont(fontFile); !font) {
     if (!options.fontFile.empty()) {
       std::cerr << "fireteam window: --font " << font.error() << "\n";
@@ -288,7 +284,7 @@ app::Subcommand addWindowCommand(CLI::App& cli, const app::CommonOptions& defaul
                   "into this directory; runs at fixed frame time, unpaced");
   cmd->add_option("--seed", options->seed, "Random seed")->capture_default_str();
   cmd->add_option("--font", options->fontFile, "TrueType font for the texts")
-      ->default_str(FIRETEAM_FONT_FILE);
+      ->default_str(defaultFontFile());
   cmd->add_flag("--log", options->showLog, "Show the engine log on the console");
   return {cmd, [common, options] { return windowCommand(*common, *options); }};
 }

@@ -69,7 +69,7 @@ TEST(WindowOptions, AFontOrScreenshotFolderThatCannotBeUsedIsAnInputError) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fireteam_window_fonts";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
-  const std::string realFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::string realFont = defaultFontFile();
   auto write = [&](const char* name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return (dir / name).string();
@@ -102,7 +102,9 @@ TEST(WindowOptions, AFontOrScreenshotFolderThatCannotBeUsedIsAnInputError) {
     EXPECT_EQ(windowCommand(common, options), 2) << file;
   }
 
+  // A frame at most, should the folder pass and a display be there.
   WindowOptions options;
+  options.frames = 1;
   options.screenshotsDir = write("a-file", "x") + "/shots";
   EXPECT_EQ(windowCommand(common, options), 2);
   std::filesystem::remove_all(dir);
